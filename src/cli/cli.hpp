@@ -1,0 +1,46 @@
+#pragma once
+// The command line: its match result and the matcher.
+
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace scrivlet::cli {
+
+struct ParseCommand {
+  std::string input;
+  std::string o;
+};
+
+struct BuildCommand {
+  std::string input;
+  std::optional<std::string> sidecar;
+  std::optional<std::string> o;
+  std::optional<std::string> base_json;
+  std::optional<std::string> final_json;
+  bool no_strict = false;
+};
+
+struct InitCommand {
+  std::string path;
+  bool force = false;
+};
+
+using CliCommand = std::variant<ParseCommand, BuildCommand, InitCommand>;
+
+struct Cli {
+  CliCommand command;
+};
+
+// What the matcher does instead of returning a match: help, version or a usage error.
+// The text goes to standard output when status is 0, else to standard error.
+struct CliExit {
+  std::string text;
+  int status = 0;
+};
+
+// Matches the argument vector (args[0] is the program's path).
+std::variant<Cli, CliExit> match_command_line(const std::vector<std::string>& args);
+
+}  // namespace scrivlet::cli

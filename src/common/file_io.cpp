@@ -1,0 +1,78 @@
+#include "common/file_io.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "common/utf8.hpp"
+
+namespace scrivlet {
+namespace {
+
+// Closes the descriptor on every path out of a function.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+int open_retrying(const std::string& path, int flags, mode_t mode = 0) {
+  int fd;
+  do {
+    fd = ::open(path.c_str(), flags | O_CLOEXEC, mode);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+}  // namespace
+
+Result<std::string> read_file_bytes(const std::string& path) {
+  Descriptor fd(open_retrying(path, O_RDONLY));
+  if (fd.get() < 0) return os_error(errno);
+  std::string data;
+  // A directory opens fine on this platform; its read fails with EISDIR, as it should.
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return os_error(errno);
+    }
+    if (n == 0) break;
+    data.append(buffer, static_cast<std::size_t>(n));
+  }
+  return data;
+}
+
+Result<std::string> read_file_text(const std::string& path) {
+  auto data = read_file_bytes(path);
+  if (!data) return data;
+  if (!is_valid_utf8(*data)) return Error("stream did not contain valid UTF-8");
+  return data;
+}
+
+Status write_file(const std::string& path, std::string_view data) {
+  Descriptor fd(open_retrying(path, O_WRONLY | O_CREAT | O_TRUNC, 0666));
+  if (fd.get() < 0) return os_error(errno);
+  while (!data.empty()) {
+    const ssize_t n = ::write(fd.get(), data.data(), data.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return os_error(errno);
+    }
+    if (n == 0) return Error("failed to write whole buffer");
+    data.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return {};
+}
+
+}  // namespace scrivlet

@@ -1,0 +1,21 @@
+#pragma once
+// Whole-file reads and writes on the POSIX interfaces. Failures carry the
+// operating system's text ("... (os error N)") as an Error without cause.
+
+#include <string>
+#include <string_view>
+
+#include "common/error.hpp"
+
+namespace scrivlet {
+
+// The file's bytes, read whole.
+Result<std::string> read_file_bytes(const std::string& path);
+
+// The file's bytes, which must be valid UTF-8 ("stream did not contain valid UTF-8").
+Result<std::string> read_file_text(const std::string& path);
+
+// Creates or truncates path (mode 0666 less the umask) and writes data whole.
+Status write_file(const std::string& path, std::string_view data);
+
+}  // namespace scrivlet

@@ -1,0 +1,181 @@
+#pragma once
+// The document tree shared by every subsystem: plain values, deep-copied by copying.
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace scrivlet::parser {
+
+// A JSON value as render hints hold it.
+struct JsonValue;
+using JsonArray = std::vector<JsonValue>;
+using JsonObject = std::map<std::string, JsonValue>;
+
+struct JsonValue {
+  // Numbers are an unsigned 64-bit integer, a negative signed 64-bit integer or a finite double.
+  using Variant = std::variant<std::nullptr_t, bool, std::uint64_t, std::int64_t, double, std::string, JsonArray,
+                               JsonObject>;
+  Variant value;
+
+  JsonValue() : value(nullptr) {}
+  template <class T>
+    requires(!std::is_same_v<std::remove_cvref_t<T>, JsonValue> && std::is_constructible_v<Variant, T>)
+  JsonValue(T&& v) : value(std::forward<T>(v)) {}
+  JsonValue(const char* s) : value(std::string(s)) {}
+
+  bool operator==(const JsonValue&) const = default;
+};
+
+using RenderHints = std::map<std::string, JsonValue>;
+using TextMap = std::map<std::string, std::string>;
+
+struct SourceInfo {
+  std::uint64_t line = 0;
+  bool operator==(const SourceInfo&) const = default;
+};
+
+struct ListItemNode {
+  std::string text;
+  std::vector<ListItemNode> children;
+  std::string node_id;
+  bool operator==(const ListItemNode&) const = default;
+};
+
+struct Node;
+
+struct SectionNode {
+  std::string number;  // as written, trailing full stops kept
+  std::string title;
+  std::uint8_t level = 1;
+  std::vector<Node> children;
+  std::string node_id;
+  std::optional<SourceInfo> source;
+  std::optional<std::string> semantic_type;
+  std::optional<RenderHints> render_hints;
+  bool operator==(const SectionNode&) const;
+};
+
+struct ParagraphNode {
+  std::string text;
+  std::string node_id;
+  bool operator==(const ParagraphNode&) const = default;
+};
+
+struct BulletListNode {
+  std::vector<ListItemNode> items;
+  std::string node_id;
+  bool operator==(const BulletListNode&) const = default;
+};
+
+struct OrderedListNode {
+  std::vector<ListItemNode> items;
+  std::string node_id;
+  bool operator==(const OrderedListNode&) const = default;
+};
+
+struct CoverNode {
+  std::string layout;
+  TextMap fields;
+  std::string node_id;
+  bool operator==(const CoverNode&) const = default;
+};
+
+struct FigureNode {
+  std::string src;
+  std::optional<std::string> alt;
+  std::optional<std::string> caption;
+  std::optional<std::string> width;
+  std::optional<RenderHints> render_hints;
+  std::string node_id;
+  bool operator==(const FigureNode&) const = default;
+};
+
+struct CodeBlockNode {
+  std::optional<std::string> language;
+  std::string content;
+  std::optional<std::string> caption;
+  std::optional<RenderHints> render_hints;
+  std::string node_id;
+  bool operator==(const CodeBlockNode&) const = default;
+};
+
+struct TableNode {
+  std::string data_source;
+  std::optional<std::string> caption;
+  std::optional<std::vector<std::string>> columns;
+  std::optional<RenderHints> render_hints;
+  std::string node_id;
+  bool operator==(const TableNode&) const = default;
+};
+
+struct AdmonitionNode {
+  std::string level;
+  std::vector<Node> children;
+  std::optional<RenderHints> render_hints;
+  std::string node_id;
+  bool operator==(const AdmonitionNode&) const;
+};
+
+// One block of the tree: a closed set of ten kinds, in this order.
+struct Node {
+  using Variant = std::variant<SectionNode, ParagraphNode, BulletListNode, OrderedListNode, ListItemNode, CoverNode,
+                               FigureNode, CodeBlockNode, TableNode, AdmonitionNode>;
+  Variant kind;
+
+  template <class T>
+    requires(!std::is_same_v<std::remove_cvref_t<T>, Node> && std::is_constructible_v<Variant, T>)
+  Node(T&& k) : kind(std::forward<T>(k)) {}
+
+  template <class T>
+  bool is() const {
+    return std::holds_alternative<T>(kind);
+  }
+  template <class T>
+  T& as() {
+    return std::get<T>(kind);
+  }
+  template <class T>
+  const T& as() const {
+    return std::get<T>(kind);
+  }
+
+  bool operator==(const Node&) const = default;
+};
+
+inline bool SectionNode::operator==(const SectionNode&) const = default;
+inline bool AdmonitionNode::operator==(const AdmonitionNode&) const = default;
+
+struct DocumentCover {
+  std::string type = "cover";
+  std::string title;
+  std::string subtitle;
+  std::string description;
+  TextMap metadata;
+  bool operator==(const DocumentCover&) const = default;
+};
+
+struct Document {
+  std::string type = "document";
+  std::optional<DocumentCover> cover;
+  std::string title;
+  std::optional<std::string> subtitle;
+  std::optional<std::string> description;
+  TextMap metadata;
+  std::vector<Node> children;
+  std::string node_id = "doc";
+  bool operator==(const Document&) const = default;
+};
+
+// The "type" tag of a node's kind in the JSON form ("section", "paragraph", ...).
+const char* node_type_name(const Node& node);
+
+// The node's id, whatever its kind.
+const std::string& node_id(const Node& node);
+
+}  // namespace scrivlet::parser

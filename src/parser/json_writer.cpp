@@ -1,0 +1,291 @@
+#include "parser/json_writer.hpp"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+namespace scrivlet::parser {
+namespace {
+
+void indent(std::string& out, int depth) { out.append(static_cast<std::size_t>(depth) * 2, ' '); }
+
+// Writes "{" ... "}" or "[" ... "]": each member on its own line one level deeper.
+// The writer of a container calls begin, then member() before each member, then end.
+class Container {
+ public:
+  Container(std::string& out, int depth, char open, char close)
+      : out_(out), depth_(depth), close_(close) {
+    out_ += open;
+  }
+  // Starts the next element; returns the depth its value is written at.
+  int element() {
+    out_ += first_ ? "\n" : ",\n";
+    first_ = false;
+    indent(out_, depth_ + 1);
+    return depth_ + 1;
+  }
+  int member(std::string_view key) {
+    const int d = element();
+    append_json_string(out_, key);
+    out_ += ": ";
+    return d;
+  }
+  ~Container() {
+    if (!first_) {
+      out_ += '\n';
+      indent(out_, depth_);
+    }
+    out_ += close_;
+  }
+
+ private:
+  std::string& out_;
+  int depth_;
+  char close_;
+  bool first_ = true;
+};
+
+void append_text_map(std::string& out, const TextMap& map, int depth) {
+  Container obj(out, depth, '{', '}');
+  for (const auto& [key, value] : map) {
+    obj.member(key);
+    append_json_string(out, value);
+  }
+}
+
+void append_hints(std::string& out, const RenderHints& hints, int depth) {
+  Container obj(out, depth, '{', '}');
+  for (const auto& [key, value] : hints) append_json_value(out, value, obj.member(key));
+}
+
+void append_items(std::string& out, const std::vector<ListItemNode>& items, int depth);
+
+void append_string_member(Container& obj, std::string& out, std::string_view key, std::string_view value) {
+  obj.member(key);
+  append_json_string(out, value);
+}
+
+// The members of a list item; as a node it is preceded by "type", inside a list it is not.
+void append_item_members(Container& obj, std::string& out, const ListItemNode& item) {
+  append_string_member(obj, out, "text", item.text);
+  if (!item.children.empty()) append_items(out, item.children, obj.member("children"));
+  append_string_member(obj, out, "node_id", item.node_id);
+}
+
+void append_items(std::string& out, const std::vector<ListItemNode>& items, int depth) {
+  Container arr(out, depth, '[', ']');
+  for (const auto& item : items) {
+    Container obj(out, arr.element(), '{', '}');
+    append_item_members(obj, out, item);
+  }
+}
+
+void append_optional_member(Container& obj, std::string& out, std::string_view key,
+                            const std::optional<std::string>& value) {
+  if (value) append_string_member(obj, out, key, *value);
+}
+
+void append_optional_hints(Container& obj, std::string& out, const std::optional<RenderHints>& hints) {
+  if (hints) append_hints(out, *hints, obj.member("render_hints"));
+}
+
+void append_nodes(std::string& out, const std::vector<Node>& nodes, int depth);
+
+void append_node(std::string& out, const Node& node, int depth) {
+  Container obj(out, depth, '{', '}');
+  append_string_member(obj, out, "type", node_type_name(node));
+  std::visit(
+      [&](const auto& n) {
+        using T = std::decay_t<decltype(n)>;
+        if constexpr (std::is_same_v<T, SectionNode>) {
+          append_string_member(obj, out, "number", n.number);
+          append_string_member(obj, out, "title", n.title);
+          obj.member("level");
+          out += std::to_string(static_cast<unsigned>(n.level));
+          append_nodes(out, n.children, obj.member("children"));
+          append_string_member(obj, out, "node_id", n.node_id);
+          if (n.source) {
+            Container src(out, obj.member("source"), '{', '}');
+            src.member("line");
+            out += std::to_string(n.source->line);
+          }
+          append_optional_member(obj, out, "semantic_type", n.semantic_type);
+          append_optional_hints(obj, out, n.render_hints);
+        } else if constexpr (std::is_same_v<T, ParagraphNode>) {
+          append_string_member(obj, out, "text", n.text);
+          append_string_member(obj, out, "node_id", n.node_id);
+        } else if constexpr (std::is_same_v<T, BulletListNode> || std::is_same_v<T, OrderedListNode>) {
+          append_items(out, n.items, obj.member("items"));
+          append_string_member(obj, out, "node_id", n.node_id);
+        } else if constexpr (std::is_same_v<T, ListItemNode>) {
+          append_item_members(obj, out, n);
+        } else if constexpr (std::is_same_v<T, CoverNode>) {
+          append_string_member(obj, out, "layout", n.layout);
+          append_text_map(out, n.fields, obj.member("fields"));
+          append_string_member(obj, out, "node_id", n.node_id);
+        } else if constexpr (std::is_same_v<T, FigureNode>) {
+          append_string_member(obj, out, "src", n.src);
+          append_optional_member(obj, out, "alt", n.alt);
+          append_optional_member(obj, out, "caption", n.caption);
+          append_optional_member(obj, out, "width", n.width);
+          append_optional_hints(obj, out, n.render_hints);
+          append_string_member(obj, out, "node_id", n.node_id);
+        } else if constexpr (std::is_same_v<T, CodeBlockNode>) {
+          append_optional_member(obj, out, "language", n.language);
+          append_string_member(obj, out, "content", n.content);
+          append_optional_member(obj, out, "caption", n.caption);
+          append_optional_hints(obj, out, n.render_hints);
+          append_string_member(obj, out, "node_id", n.node_id);
+        } else if constexpr (std::is_same_v<T, TableNode>) {
+          append_string_member(obj, out, "data_source", n.data_source);
+          append_optional_member(obj, out, "caption", n.caption);
+          if (n.columns) {
+            Container arr(out, obj.member("columns"), '[', ']');
+            for (const auto& c : *n.columns) {
+              arr.element();
+              append_json_string(out, c);
+            }
+          }
+          append_optional_hints(obj, out, n.render_hints);
+          append_string_member(obj, out, "node_id", n.node_id);
+        } else {
+          static_assert(std::is_same_v<T, AdmonitionNode>);
+          append_string_member(obj, out, "level", n.level);
+          append_nodes(out, n.children, obj.member("children"));
+          append_optional_hints(obj, out, n.render_hints);
+          append_string_member(obj, out, "node_id", n.node_id);
+        }
+      },
+      node.kind);
+}
+
+void append_nodes(std::string& out, const std::vector<Node>& nodes, int depth) {
+  Container arr(out, depth, '[', ']');
+  for (const auto& node : nodes) append_node(out, node, arr.element());
+}
+
+void append_cover(std::string& out, const DocumentCover& cover, int depth) {
+  Container obj(out, depth, '{', '}');
+  append_string_member(obj, out, "type", cover.type);
+  append_string_member(obj, out, "title", cover.title);
+  if (!cover.subtitle.empty()) append_string_member(obj, out, "subtitle", cover.subtitle);
+  if (!cover.description.empty()) append_string_member(obj, out, "description", cover.description);
+  if (!cover.metadata.empty()) append_text_map(out, cover.metadata, obj.member("metadata"));
+}
+
+}  // namespace
+
+void append_json_string(std::string& out, std::string_view text) {
+  static constexpr char hex[] = "0123456789abcdef";
+  out += '"';
+  std::size_t run = 0;  // start of the pending run of characters written unchanged
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x20 && c != '"' && c != '\\') continue;
+    out.append(text.substr(run, i - run));
+    run = i + 1;
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\b': out += "\\b"; break;
+      case '\t': out += "\\t"; break;
+      case '\n': out += "\\n"; break;
+      case '\f': out += "\\f"; break;
+      case '\r': out += "\\r"; break;
+      default:
+        out += "\\u00";
+        out += hex[c >> 4];
+        out += hex[c & 0xF];
+    }
+  }
+  out.append(text.substr(run));
+  out += '"';
+}
+
+void append_json_double(std::string& out, double value) {
+  if (std::signbit(value)) out += '-';
+  value = std::fabs(value);
+  if (value == 0) {
+    out += "0.0";
+    return;
+  }
+  // The shortest round-trip digits, as d.ddd e±x.
+  std::array<char, 64> buf{};
+  const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), value, std::chars_format::scientific);
+  const std::string_view sci(buf.data(), static_cast<std::size_t>(res.ptr - buf.data()));
+  const std::size_t epos = sci.find('e');
+  std::string digits;
+  for (const char c : sci.substr(0, epos)) {
+    if (c != '.') digits += c;
+  }
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  const int e = std::atoi(std::string(sci.substr(epos + 1)).c_str());
+  const int n = static_cast<int>(digits.size());
+  if (e >= -5 && e <= 15) {
+    if (e >= n - 1) {
+      out += digits;
+      out.append(static_cast<std::size_t>(e - n + 1), '0');
+      out += ".0";
+    } else if (e >= 0) {
+      out.append(digits, 0, static_cast<std::size_t>(e + 1));
+      out += '.';
+      out.append(digits, static_cast<std::size_t>(e + 1));
+    } else {
+      out += "0.";
+      out.append(static_cast<std::size_t>(-e - 1), '0');
+      out += digits;
+    }
+    return;
+  }
+  out += digits[0];
+  if (n > 1) {
+    out += '.';
+    out.append(digits, 1);
+  }
+  out += 'e';
+  out += e >= 0 ? '+' : '-';
+  out += std::to_string(e >= 0 ? e : -e);
+}
+
+void append_json_value(std::string& out, const JsonValue& value, int depth) {
+  std::visit(
+      [&](const auto& v) {
+        using T = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<T, std::nullptr_t>) {
+          out += "null";
+        } else if constexpr (std::is_same_v<T, bool>) {
+          out += v ? "true" : "false";
+        } else if constexpr (std::is_same_v<T, std::uint64_t> || std::is_same_v<T, std::int64_t>) {
+          out += std::to_string(v);
+        } else if constexpr (std::is_same_v<T, double>) {
+          append_json_double(out, v);
+        } else if constexpr (std::is_same_v<T, std::string>) {
+          append_json_string(out, v);
+        } else if constexpr (std::is_same_v<T, JsonArray>) {
+          Container arr(out, depth, '[', ']');
+          for (const auto& element : v) append_json_value(out, element, arr.element());
+        } else {
+          append_hints(out, v, depth);
+        }
+      },
+      value.value);
+}
+
+std::string document_to_pretty_json(const Document& document) {
+  std::string out;
+  {
+    Container obj(out, 0, '{', '}');
+    append_string_member(obj, out, "type", document.type);
+    if (document.cover) append_cover(out, *document.cover, obj.member("cover"));
+    append_string_member(obj, out, "title", document.title);
+    append_optional_member(obj, out, "subtitle", document.subtitle);
+    append_optional_member(obj, out, "description", document.description);
+    if (!document.metadata.empty()) append_text_map(out, document.metadata, obj.member("metadata"));
+    append_nodes(out, document.children, obj.member("children"));
+    append_string_member(obj, out, "node_id", document.node_id);
+  }
+  return out;
+}
+
+}  // namespace scrivlet::parser

@@ -1,0 +1,33 @@
+#include "common/utf8.hpp"
+
+#include <gtest/gtest.h>
+
+namespace scrivlet {
+namespace {
+
+TEST(Utf8, ValidationRejectsOverlongSurrogatesAndOutOfRange) {
+  EXPECT_TRUE(is_valid_utf8("plain \xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"));
+  EXPECT_TRUE(is_valid_utf8(std::string("\0", 1)));
+  const char* bad[] = {"\xC0\x80", "\xC1\xBF", "\xE0\x80\x80", "\xED\xA0\x80", "\xF0\x80\x80\x80",
+                       "\xF4\x90\x80\x80", "\xF5\x80\x80\x80", "\x80", "\xC3", "\xE2\x82", "\xFF"};
+  for (const char* b : bad) EXPECT_FALSE(is_valid_utf8(b)) << b;
+}
+
+TEST(Utf8, LossyShowsEachBadSequenceAsOneReplacement) {
+  EXPECT_EQ(to_utf8_lossy("a\xFF" "b"), "a\xEF\xBF\xBD" "b");
+  EXPECT_EQ(to_utf8_lossy("\xE2\x82" "x"), "\xEF\xBF\xBD" "x");
+  EXPECT_EQ(to_utf8_lossy("\xED\xA0\x80"), "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");
+  EXPECT_EQ(to_utf8_lossy("ok \xC3\xA9"), "ok \xC3\xA9");
+}
+
+TEST(Utf8, TrimUsesTheWhiteSpaceSet) {
+  // U+00A0, U+3000 and U+0085 are white space; U+FEFF and U+180E are not.
+  EXPECT_EQ(trim_white("\xC2\xA0 x y\xE3\x80\x80\xC2\x85"), "x y");
+  EXPECT_EQ(trim_white("\xEF\xBB\xBFx"), "\xEF\xBB\xBFx");
+  EXPECT_EQ(trim_white("\xE1\xA0\x8E"), "\xE1\xA0\x8E");
+  EXPECT_TRUE(is_blank(" \t\xE2\x80\xA8"));
+  EXPECT_EQ(count_scalars("a\xC3\xA9\xF0\x9F\x98\x80"), 3u);
+}
+
+}  // namespace
+}  // namespace scrivlet
