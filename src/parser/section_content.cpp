@@ -1,0 +1,153 @@
+#include "common/utf8.hpp"
+#include "parser/text_parser_internal.hpp"
+
+namespace scrivlet::parser {
+namespace {
+
+Error line_error(std::size_t line_number, const std::string& text) {
+  return Error("Line " + std::to_string(line_number) + ": " + text);
+}
+
+// Reads one section's lists and paragraphs; k and m are its paragraph and list counters.
+class SectionReader {
+ public:
+  SectionReader(const Lines& lines, std::size_t body_start, std::string_view raw_number,
+                const LinePatterns& patterns)
+      : lines_(lines), body_start_(body_start), raw_number_(raw_number), patterns_(patterns) {}
+
+  Result<SectionContent> read(std::size_t start) {
+    std::size_t j = start;
+    while (j < lines_.size()) {
+      const std::string_view line = lines_[j];
+      if (is_blank(line)) {
+        ++j;
+        continue;
+      }
+      if (is_validated_heading(lines_, j, body_start_, patterns_.heading)) break;
+      Result<std::size_t> next = j;
+      if (patterns_.ordered_item.matches(line)) {
+        next = read_ordered_list(j);
+      } else if (patterns_.bullet.matches(line)) {
+        next = read_bullet_list(j);
+      } else if (line.front() == ' ') {
+        return line_error(j + 1, "Paragraphs must not start with whitespace.");
+      } else {
+        next = read_paragraph(j);
+      }
+      if (!next) return std::move(next).error();
+      j = *next;
+    }
+    return SectionContent{std::move(children_), j};
+  }
+
+ private:
+  std::string id(const char* prefix, std::vector<std::string> parts) const {
+    parts.insert(parts.begin(), std::string(raw_number_));
+    return make_node_id(prefix, parts);
+  }
+
+  bool ends_block(std::size_t j) const {
+    return is_blank(lines_[j]) || is_validated_heading(lines_, j, body_start_, patterns_.heading);
+  }
+
+  Result<std::size_t> read_paragraph(std::size_t j) {
+    const ParagraphStops stops{&patterns_.heading, body_start_, &patterns_.bullet, &patterns_.ordered_item};
+    const CollectedLines collected = collect_paragraph_lines(lines_, j, lines_.size(), stops);
+    std::string text;
+    for (std::size_t i = 0; i < collected.lines.size(); ++i) {
+      if (i > 0) text += '\n';
+      text += collected.lines[i];
+    }
+    children_.push_back(ParagraphNode{std::string(trim_white(text)), id("p", {std::to_string(k_)})});
+    ++k_;
+    return collected.next;
+  }
+
+  Result<std::size_t> read_ordered_list(std::size_t j) {
+    OrderedListNode list;
+    const std::string list_tag = "o" + std::to_string(m_);
+    for (; j < lines_.size() && !ends_block(j); ++j) {
+      const std::string_view line = lines_[j];
+      if (line.front() == ' ') return line_error(j + 1, "Ordered list items must start at column 0.");
+      if (!patterns_.ordered_item.matches(line)) break;
+      auto number = parse_u64(patterns_.ordered_item.group(1));
+      if (!number) return std::move(number).error();
+      const std::uint64_t expected = list.items.size() + 1;
+      if (*number != expected) {
+        return line_error(j + 1, "Numbered list must be sequential: expected " + std::to_string(expected) + ", got " +
+                                     std::to_string(*number) + ".");
+      }
+      list.items.push_back(ListItemNode{std::string(trim_white(patterns_.ordered_item.group(2))),
+                                        {},
+                                        id("li", {list_tag, std::to_string(list.items.size())})});
+    }
+    list.node_id = id("ol", {std::to_string(m_)});
+    children_.push_back(std::move(list));
+    ++m_;
+    return j;
+  }
+
+  Result<std::size_t> read_bullet_list(std::size_t j) {
+    std::vector<FlatBulletItem> flat;
+    for (; j < lines_.size() && !ends_block(j); ++j) {
+      const std::string_view line = lines_[j];
+      if (patterns_.ordered_item.matches(line) || !patterns_.bullet.matches(line)) break;
+      const std::size_t indentation = patterns_.bullet.group(1).size();
+      if (indentation % 2 != 0) return line_error(j + 1, "Nested bullet indentation must use exact 2-space steps.");
+      if (indentation > 4) {
+        return line_error(j + 1, "Nested bullet list maximum depth is 3 levels (0..2 indentation levels).");
+      }
+      const unsigned level = static_cast<unsigned>(indentation / 2);
+      if (!flat.empty() && level > flat.back().level + 1) {
+        return line_error(j + 1, "Nested bullet list level jump is not allowed.");
+      }
+      flat.push_back(FlatBulletItem{std::string(trim_white(patterns_.bullet.group(2))), level, j + 1, flat.size()});
+    }
+    auto tree = build_bullet_tree(flat, 0, 0, raw_number_, m_);
+    if (!tree) return std::move(tree).error();
+    children_.push_back(BulletListNode{std::move(tree->items), id("bl", {std::to_string(m_)})});
+    ++m_;
+    return j;
+  }
+
+  const Lines& lines_;
+  std::size_t body_start_;
+  std::string_view raw_number_;
+  const LinePatterns& patterns_;
+  std::vector<Node> children_;
+  std::uint64_t k_ = 0;
+  std::uint64_t m_ = 0;
+};
+
+}  // namespace
+
+Result<SectionContent> parse_section_content(const Lines& lines, std::size_t start, std::size_t body_start,
+                                             std::string_view raw_number, const LinePatterns& patterns) {
+  return SectionReader(lines, body_start, raw_number, patterns).read(start);
+}
+
+Result<BulletTree> build_bullet_tree(const std::vector<FlatBulletItem>& items, unsigned level, std::size_t start,
+                                     std::string_view raw_number, std::uint64_t list_counter) {
+  BulletTree tree;
+  std::size_t b = start;
+  while (b < items.size()) {
+    const FlatBulletItem& item = items[b];
+    if (item.level < level) break;
+    if (item.level > level) return line_error(item.line, "Invalid nested bullet structure.");
+    ListItemNode node{item.text, {},
+                      make_node_id("li", {std::string(raw_number), "b" + std::to_string(list_counter),
+                                          std::to_string(item.position)})};
+    ++b;
+    if (b < items.size() && items[b].level == level + 1) {
+      auto children = build_bullet_tree(items, level + 1, b, raw_number, list_counter);
+      if (!children) return std::move(children).error();
+      node.children = std::move(children->items);
+      b = children->next;
+    }
+    tree.items.push_back(std::move(node));
+  }
+  tree.next = b;
+  return tree;
+}
+
+}  // namespace scrivlet::parser

@@ -1,0 +1,119 @@
+#include <unordered_map>
+#include <unordered_set>
+
+#include "common/utf8.hpp"
+#include "parser/text_parser_internal.hpp"
+
+namespace scrivlet::parser {
+namespace {
+
+using Components = std::vector<std::uint64_t>;
+
+struct ComponentsHash {
+  std::size_t operator()(const Components& c) const {
+    std::size_t h = c.size();
+    for (const std::uint64_t v : c) h ^= std::hash<std::uint64_t>{}(v) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+    return h;
+  }
+};
+
+Error line_error(std::size_t line_number, const std::string& text) {
+  return Error("Line " + std::to_string(line_number) + ": " + text);
+}
+
+std::string join_components(const Components& components) {
+  std::string out;
+  for (std::size_t i = 0; i < components.size(); ++i) {
+    if (i > 0) out += '.';
+    out += std::to_string(components[i]);
+  }
+  return out;
+}
+
+// What the numbering rules remember across the headings of one body.
+class Numbering {
+ public:
+  // Checks one heading's components and records them.
+  Status accept(const Components& components, std::string_view trimmed_number, std::size_t line_number) {
+    if (!met_.insert(components).second) {
+      return line_error(line_number, "Duplicate section number '" + std::string(trimmed_number) + "' is forbidden.");
+    }
+    const Components parent(components.begin(), components.end() - 1);
+    if (!parent.empty() && met_.count(parent) == 0) {
+      return line_error(line_number, "Invalid hierarchy: parent section '" + join_components(parent) + "' is missing.");
+    }
+    const std::uint64_t last = components.back();
+    const auto previous = last_child_.find(parent);
+    if (previous != last_child_.end()) {
+      // Siblings run in steps of one, so the previous one is never the largest number.
+      const std::uint64_t expected = previous->second + 1;
+      if (last != expected) {
+        return line_error(line_number, "Section numbering jump: expected " + std::to_string(expected) + ", got " +
+                                           std::to_string(last) + ".");
+      }
+    } else if (parent.empty() && last > 1) {
+      return line_error(line_number, "First section under ROOT must start with 0 or 1.");
+    } else if (!parent.empty() && last != 1) {
+      return line_error(line_number, "First subsection must start with 1.");
+    }
+    last_child_[parent] = last;
+    return {};
+  }
+
+ private:
+  std::unordered_set<Components, ComponentsHash> met_;
+  std::unordered_map<Components, std::uint64_t, ComponentsHash> last_child_;
+};
+
+}  // namespace
+
+Result<std::vector<Node>> parse_sections(const Lines& lines, std::size_t body_start, const LinePatterns& patterns) {
+  constexpr std::size_t max_level = 255;
+  std::vector<Node> sections;
+  Numbering numbering;
+  std::size_t i = body_start;
+  while (i < lines.size()) {
+    if (is_blank(lines[i])) {
+      ++i;
+      continue;
+    }
+    const std::size_t line_number = i + 1;
+    if (!is_validated_heading(lines, i, body_start, patterns.heading)) {
+      return line_error(line_number, "Content outside sections is not allowed.");
+    }
+    const std::string_view raw_number = patterns.heading.group(1);
+    const std::string title(trim_white(patterns.heading.group(2)));
+    const std::string_view trimmed_number = raw_number.substr(0, raw_number.find_last_not_of('.') + 1);
+
+    Components components;
+    std::size_t piece_start = 0;
+    for (;;) {
+      const std::size_t dot = trimmed_number.find('.', piece_start);
+      auto value = parse_u64(trimmed_number.substr(piece_start, dot - piece_start));
+      if (!value) return std::move(value).error();
+      components.push_back(*value);
+      if (dot == std::string_view::npos) break;
+      piece_start = dot + 1;
+    }
+    if (components.size() > max_level) return line_error(line_number, "Section nesting too deep.");
+    if (auto accepted = numbering.accept(components, trimmed_number, line_number); !accepted) {
+      return std::move(accepted).error();
+    }
+
+    auto content = parse_section_content(lines, i + 1, body_start, raw_number, patterns);
+    if (!content) return std::move(content).error();
+
+    SectionNode section;
+    section.number = std::string(raw_number);
+    section.title = title;
+    section.level = static_cast<std::uint8_t>(components.size());
+    section.children = std::move(content->children);
+    section.node_id = make_node_id("sec", {std::string(trimmed_number)});
+    section.source = SourceInfo{line_number};
+    sections.push_back(std::move(section));
+    i = content->next;
+  }
+  return sections;
+}
+
+}  // namespace scrivlet::parser

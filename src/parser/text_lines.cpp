@@ -1,0 +1,103 @@
+#include <limits>
+
+#include "common/utf8.hpp"
+#include "parser/text_parser_internal.hpp"
+
+namespace scrivlet::parser {
+namespace {
+
+std::string line_error(std::size_t line_number, std::string_view text) {
+  return "Line " + std::to_string(line_number) + ": " + std::string(text);
+}
+
+}  // namespace
+
+Lines split_lines(std::string_view text) {
+  Lines lines;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t lf = text.find('\n', start);
+    if (lf == std::string_view::npos) break;
+    lines.push_back(text.substr(start, lf - start));
+    start = lf + 1;
+  }
+  lines.push_back(text.substr(start));
+  return lines;
+}
+
+Status check_line_rules(const Lines& lines) {
+  constexpr std::size_t max_chars = 10'000;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string_view line = lines[i];
+    if (line.empty()) continue;
+    if (line.find('\t') != std::string_view::npos) return Error(line_error(i + 1, "Tab character is forbidden (spaces only)."));
+    if (line.find('\r') != std::string_view::npos) return Error(line_error(i + 1, "Windows-style CR characters are forbidden."));
+    if (line.back() == ' ') return Error(line_error(i + 1, "Trailing whitespace is forbidden."));
+    // Bytes bound characters from above, so most lines need no counting.
+    if (line.size() > max_chars && count_scalars(line) > max_chars) {
+      return Error(line_error(i + 1, "Maximum line length is 10_000 characters."));
+    }
+  }
+  return {};
+}
+
+bool is_validated_heading(const Lines& lines, std::size_t i, std::size_t body_start, const LinePattern& heading) {
+  // The cheap neighbour tests first; the pattern only when they pass.
+  if (i + 1 >= lines.size() || !is_blank(lines[i + 1])) return false;
+  if (i != 0 && i != body_start && !is_blank(lines[i - 1])) return false;
+  return heading.matches(lines[i]);
+}
+
+CollectedLines collect_paragraph_lines(const Lines& lines, std::size_t start, std::size_t end,
+                                       const ParagraphStops& stops) {
+  CollectedLines out;
+  std::size_t i = start;
+  for (; i < end; ++i) {
+    const std::string_view line = lines[i];
+    if (is_blank(line)) break;
+    if (stops.heading && is_validated_heading(lines, i, stops.body_start, *stops.heading)) break;
+    if (stops.bullet && stops.bullet->matches(line)) break;
+    if (stops.ordered_item && stops.ordered_item->matches(line)) break;
+    out.lines.push_back(line);
+  }
+  out.next = i;
+  return out;
+}
+
+Result<std::uint64_t> parse_u64(std::string_view digits) {
+  // Left to right, the first problem met decides the message.
+  std::uint64_t value = 0;
+  for (const char c : digits) {
+    if (c < '0' || c > '9') return Error("invalid digit found in string");
+    const std::uint64_t digit = static_cast<std::uint64_t>(c - '0');
+    if (value > (std::numeric_limits<std::uint64_t>::max() - digit) / 10) {
+      return Error("number too large to fit in target type");
+    }
+    value = value * 10 + digit;
+  }
+  return value;
+}
+
+std::vector<std::string> sanitize_id_parts(const std::vector<std::string>& parts) {
+  std::vector<std::string> out;
+  for (const auto& part : parts) {
+    if (part.empty()) continue;
+    std::string cleaned = part;
+    for (char& c : cleaned) {
+      if (c == ' ') c = '_';
+    }
+    out.push_back(std::move(cleaned));
+  }
+  return out;
+}
+
+std::string make_node_id(std::string_view prefix, const std::vector<std::string>& parts) {
+  std::string id(prefix);
+  for (const auto& part : sanitize_id_parts(parts)) {
+    id += '-';
+    id += part;
+  }
+  return id;
+}
+
+}  // namespace scrivlet::parser

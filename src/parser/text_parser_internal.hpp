@@ -1,0 +1,75 @@
+#pragma once
+// The pieces of the TEXT parser, shared by its source files and the unit tests.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/error.hpp"
+#include "parser/document.hpp"
+#include "parser/line_patterns.hpp"
+
+namespace scrivlet::parser {
+
+// The source split at every line feed; views into the source text.
+using Lines = std::vector<std::string_view>;
+
+Lines split_lines(std::string_view text);
+
+// The first line that breaks a line rule (tab, carriage return, trailing space, length), if any.
+Status check_line_rules(const Lines& lines);
+
+// A heading line followed by a blank line, at the start, at the body start or after a blank line.
+bool is_validated_heading(const Lines& lines, std::size_t i, std::size_t body_start, const LinePattern& heading);
+
+// Which lines end a paragraph besides a blank line; null members are not tested.
+struct ParagraphStops {
+  const LinePattern* heading = nullptr;  // validated headings (with body_start)
+  std::size_t body_start = 0;
+  const LinePattern* bullet = nullptr;
+  const LinePattern* ordered_item = nullptr;
+};
+
+struct CollectedLines {
+  std::vector<std::string_view> lines;
+  std::size_t next = 0;  // the first line not taken
+};
+
+CollectedLines collect_paragraph_lines(const Lines& lines, std::size_t start, std::size_t end,
+                                       const ParagraphStops& stops);
+
+// A number in ASCII decimal digits, with the integer conversion's own messages.
+Result<std::uint64_t> parse_u64(std::string_view digits);
+
+// The parser's id builder: prefix, "-", and the non-empty parts with spaces as "_".
+std::vector<std::string> sanitize_id_parts(const std::vector<std::string>& parts);
+std::string make_node_id(std::string_view prefix, const std::vector<std::string>& parts);
+
+Result<std::vector<Node>> parse_sections(const Lines& lines, std::size_t body_start, const LinePatterns& patterns);
+
+struct SectionContent {
+  std::vector<Node> children;
+  std::size_t next = 0;  // the next validated heading, or the number of lines
+};
+
+Result<SectionContent> parse_section_content(const Lines& lines, std::size_t start, std::size_t body_start,
+                                             std::string_view raw_number, const LinePatterns& patterns);
+
+struct FlatBulletItem {
+  std::string text;
+  unsigned level = 0;
+  std::size_t line = 0;      // 1-based
+  std::size_t position = 0;  // place within its list, all levels counted
+};
+
+struct BulletTree {
+  std::vector<ListItemNode> items;
+  std::size_t next = 0;  // the first flat item not consumed
+};
+
+Result<BulletTree> build_bullet_tree(const std::vector<FlatBulletItem>& items, unsigned level, std::size_t start,
+                                     std::string_view raw_number, std::uint64_t list_counter);
+
+}  // namespace scrivlet::parser

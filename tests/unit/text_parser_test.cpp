@@ -1,0 +1,233 @@
+#include <gtest/gtest.h>
+
+#include "parser/parser.hpp"
+#include "parser/text_parser_internal.hpp"
+
+namespace scrivlet::parser {
+namespace {
+
+const std::string kCover = "Title\n\n Author: A\n Version: v2024.01.31\n\n";
+
+std::string error_of(std::string_view text) {
+  auto result = parse_text(text);
+  return result ? "<parsed>" : result.error().message();
+}
+
+// A compact picture of the body: one line per node, nested items indented.
+void outline_items(std::string& out, const std::vector<ListItemNode>& items, int depth) {
+  for (const auto& item : items) {
+    out += std::string(depth * 2, ' ') + item.node_id + " " + item.text + "\n";
+    outline_items(out, item.children, depth + 1);
+  }
+}
+
+std::string outline(const Document& doc) {
+  std::string out;
+  for (const auto& node : doc.children) {
+    const auto& s = node.as<SectionNode>();
+    out += s.node_id + " [" + s.number + "] " + s.title + " level " + std::to_string(s.level) + " line " +
+           std::to_string(s.source->line) + "\n";
+    for (const auto& child : s.children) {
+      if (child.is<ParagraphNode>()) {
+        out += "  " + child.as<ParagraphNode>().node_id + " " + child.as<ParagraphNode>().text + "\n";
+      } else if (child.is<BulletListNode>()) {
+        out += "  " + child.as<BulletListNode>().node_id + "\n";
+        outline_items(out, child.as<BulletListNode>().items, 2);
+      } else {
+        out += "  " + child.as<OrderedListNode>().node_id + "\n";
+        outline_items(out, child.as<OrderedListNode>().items, 2);
+      }
+    }
+  }
+  return out;
+}
+
+std::string outline_of(std::string_view text) {
+  auto result = parse_text(text);
+  return result ? outline(*result) : "error: " + result.error().message();
+}
+
+TEST(TextParserErrors, LineRulesAndCover) {
+  const std::string long_line(10'001, 'x');
+  const std::string long_wide_ok = std::string(9'999, 'x') + "\xC3\xA9";  // 10,000 characters, 10,001 bytes
+  const std::pair<std::string, std::string> cases[] = {
+      {"", "Line 1: Missing Title Paragraph (line 1 must be Title)."},
+      {"\n\n\xC2\xA0\n", "Line 1: Missing Title Paragraph (line 1 must be Title)."},
+      {"1. Intro\n\ntext\n", "Line 1: Missing Title Paragraph (line 1 must be Title)."},
+      {"T\nsub\n\tx\n", "Line 3: Tab character is forbidden (spaces only)."},
+      {"T\r\nx\t\n", "Line 1: Windows-style CR characters are forbidden."},
+      {"T\n   \n", "Line 2: Trailing whitespace is forbidden."},
+      {"T\n" + long_line + "\n\tlater", "Line 2: Maximum line length is 10_000 characters."},
+      {"T\n Author: A\n", "Line 1: Title Paragraph lines must not start with whitespace."},
+      {"\n\nT\ns\nthird\n", "Line 1: Title Paragraph may contain maximum 2 lines (title + optional subtitle)."},
+      {"T\n", "Cover validation error: missing mandatory metadata field 'Author'."},
+      {"T\n\nDesc\n Author: A\n Version: v2024.01.01\n",
+       "Cover validation error: missing mandatory metadata field 'Author'."},
+      {"T\n\n Author: A\n", "Cover validation error: missing mandatory metadata field 'Version'."},
+      {"T\n\n Author: A\n Version: 2024.01.01\n",
+       "Cover validation error: 'Version' must match vYYYY.MM.DD or vYYYY.MM.DD-XXX."},
+      {"T\n\n Author: A\n Version: v2024.01.01\n Language: EN\n",
+       "Cover validation error: 'Language' should be a short lowercase code like 'en' or 'hu'."},
+      {"T\n\nD\n\nAuthor: A\n", "Line 5: Cover Meta / Comment lines must start with at least one leading space."},
+      {"T\n\n Bogus:\xC2\xA0\n", "Line 3: Metadata 'Bogus' must have a non-empty value."},
+      {"T\n\n See also: notes\n", "Line 3: Unknown metadata key 'See also' is forbidden in v1."},
+      {"T\n\n author: A\n   AUTHOR : B\n", "Line 4: Duplicate metadata key 'Author' is forbidden."},
+      {"T\n\n Author: A\n Version: v2024.01.01\n", "Line 1: Content outside sections is not allowed."},
+  };
+  for (const auto& [text, message] : cases) EXPECT_EQ(error_of(text), message) << text;
+  EXPECT_NE(error_of("T\n" + long_wide_ok + "\n"), "Line 2: Maximum line length is 10_000 characters.");
+}
+
+TEST(TextParserErrors, SectionNumbering) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"2. A\n\n", "Line 6: First section under ROOT must start with 0 or 1."},
+      {"1. A\n\n1 B\n\n", "Line 8: Duplicate section number '1' is forbidden."},
+      {"1 A\n\n01 B\n\n", "Line 8: Duplicate section number '01' is forbidden."},
+      {"1 A\n\n1.0 B\n\n", "Line 8: First subsection must start with 1."},
+      {"1 A\n\n1.1.1 B\n\n", "Line 8: Invalid hierarchy: parent section '1.1' is missing."},
+      {"1 A\n\n01.02.03 B\n\n", "Line 8: Invalid hierarchy: parent section '1.2' is missing."},
+      {"1 A\n\n3 B\n\n", "Line 8: Section numbering jump: expected 2, got 3."},
+      {"1 A\n\n1.1 B\n\n1.3 C\n\n", "Line 10: Section numbering jump: expected 2, got 3."},
+      {"\xD9\xA1 A\n\n", "invalid digit found in string"},
+      {"99999999999999999999 A\n\n", "number too large to fit in target type"},
+      {"1 A\n\n 1.1 B\n\n", "Line 8: Paragraphs must not start with whitespace."},
+  };
+  for (const auto& [body, message] : cases) EXPECT_EQ(error_of(kCover + body), message) << body;
+
+  std::string deep = "1";
+  for (int i = 1; i < 256; ++i) deep += ".1";
+  EXPECT_EQ(error_of(kCover + "1 A\n\n" + deep + " Deep\n\n"), "Line 8: Section nesting too deep.");
+  // 255 components are accepted when every parent exists.
+  std::string body;
+  std::string number = "1";
+  for (int level = 1; level <= 255; ++level) {
+    body += number + " S\n\n";
+    number += ".1";
+  }
+  auto parsed = parse_text(kCover + body);
+  ASSERT_TRUE(parsed) << parsed.error().message();
+  EXPECT_EQ(parsed->children.back().as<SectionNode>().level, 255);
+}
+
+TEST(TextParserErrors, ParagraphsAndLists) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"1 A\n\n  indented\n", "Line 8: Paragraphs must not start with whitespace."},
+      {"1 A\n\n1) a\n2) b\n4) c\n", "Line 10: Numbered list must be sequential: expected 3, got 4."},
+      {"1 A\n\n0) a\n", "Line 8: Numbered list must be sequential: expected 1, got 0."},
+      {"1 A\n\n99999999999999999999) a\n", "number too large to fit in target type"},
+      {"1 A\n\n1) a\n  continued\n", "Line 9: Ordered list items must start at column 0."},
+      {"1 A\n\n1) a\n  - b\n", "Line 9: Ordered list items must start at column 0."},
+      {"1 A\n\n- a\n    - b\n", "Line 9: Nested bullet list level jump is not allowed."},
+      {"1 A\n\n- a\n   - b\n", "Line 9: Nested bullet indentation must use exact 2-space steps."},
+      {"1 A\n\n- a\n  - b\n    - c\n      - d\n",
+       "Line 11: Nested bullet list maximum depth is 3 levels (0..2 indentation levels)."},
+      {"1 A\n\n- a\n     - b\n", "Line 9: Nested bullet indentation must use exact 2-space steps."},
+      {"1 A\n\ntext\n  - b\n", "Line 9: Invalid nested bullet structure."},
+      // Indentation errors anywhere in the run come before the indented first item.
+      {"1 A\n\n  - a\n - b\n", "Line 9: Nested bullet indentation must use exact 2-space steps."},
+  };
+  for (const auto& [body, message] : cases) EXPECT_EQ(error_of(kCover + body), message) << body;
+}
+
+TEST(TextParser, CoverFields) {
+  auto doc = parse_text(
+      "\xEF\xBB\xBFTitle\nSub title\n\nFirst line\n  second line\n\n comment one\n Author: Ann\n"
+      "   second comment\n version:v2024.01.31-7\n Comments: c\n Status: draft\n Language: en\n\n1 A\n");
+  ASSERT_TRUE(doc) << doc.error().message();
+  EXPECT_EQ(doc->title, "\xEF\xBB\xBFTitle");
+  EXPECT_EQ(doc->subtitle, "Sub title");
+  EXPECT_EQ(doc->description, "First line\n  second line");
+  const TextMap metadata{{"Author", "Ann"},        {"Version", "v2024.01.31-7"},
+                         {"Comments", "c"},        {"Status", "draft"},
+                         {"Language", "en"},       {"_comments", "comment one\nsecond comment"}};
+  EXPECT_EQ(doc->metadata, metadata);
+  ASSERT_TRUE(doc->cover);
+  EXPECT_EQ(*doc->cover, (DocumentCover{"cover", doc->title, "Sub title", "First line\n  second line", metadata}));
+  // A heading on the last written line is validated only thanks to the final line feed.
+  EXPECT_EQ(doc->children.size(), 1u);
+  EXPECT_EQ(error_of("T\n\n Author: A\n Version: v2024.01.31\n\n1 A"),
+            "Line 6: Cover Meta / Comment lines must start with at least one leading space.");
+
+  auto plain = parse_text("T\n\n Author: A\n Version: v2024.99.99\n\n1 A\n\n");
+  ASSERT_TRUE(plain);
+  EXPECT_FALSE(plain->subtitle);
+  EXPECT_FALSE(plain->description);
+  EXPECT_EQ(plain->cover->subtitle, "");
+}
+
+TEST(TextParser, MetadataUnderFirstDescriptionLineJoinsTheDescription) {
+  EXPECT_EQ(error_of("T\n\nDesc\n Author: A\n\n Version: v2024.01.01\n"),
+            "Cover validation error: missing mandatory metadata field 'Author'.");
+  // A line starting with a non-letter is a comment, not a metadata line.
+  auto doc = parse_text("T\n\n Author: A\n Version: v2024.01.01\n -x: y\n 1st: z\n\n1 A\n\n");
+  ASSERT_TRUE(doc);
+  EXPECT_EQ(doc->metadata.at("_comments"), "-x: y\n1st: z");
+}
+
+TEST(TextParser, SectionsInterleavedAndZeroBased) {
+  EXPECT_EQ(outline_of(kCover + "1 A\n\n1.1 B\n\n2 C\n\n1.2 D\n\n"),
+            "sec-1 [1] A level 1 line 6\nsec-1.1 [1.1] B level 2 line 8\nsec-2 [2] C level 1 line 10\n"
+            "sec-1.2 [1.2] D level 2 line 12\n");
+  EXPECT_EQ(outline_of(kCover + "0 Zero\n\n0.1 Sub\n\n1 One\n"),
+            "sec-0 [0] Zero level 1 line 6\nsec-0.1 [0.1] Sub level 2 line 8\nsec-1 [1] One level 1 line 10\n");
+  // A heading-shaped line without a blank line after it is paragraph text.
+  EXPECT_EQ(outline_of(kCover + "1. A \xE3\x80\x80\n\ntext\n2 not a heading\nmore\n"),
+            "sec-1 [1.] A level 1 line 6\n  p-1.-0 text\n2 not a heading\nmore\n");
+}
+
+TEST(TextParser, ContentAndIds) {
+  const std::string body =
+      "2.1. Section\n\n"
+      "Para one\n  indented continuation\n"
+      "- a\n  - a1\n    - a2\n  - a3\n- b\n"
+      "1) x\n02) y\n"
+      "\xC2\xA0trimmed para\xC2\xA0\n\n"
+      "- c\n";
+  EXPECT_EQ(outline_of(kCover + "1 One\n\n2 Two\n\n2.1 First\n\n" + body),
+            "error: Line 12: Duplicate section number '2.1' is forbidden.");
+  EXPECT_EQ(outline_of(kCover + "1 One\n\n2 Two\n\n" + body),
+            "sec-1 [1] One level 1 line 6\n"
+            "sec-2 [2] Two level 1 line 8\n"
+            "sec-2.1 [2.1.] Section level 2 line 10\n"
+            "  p-2.1.-0 Para one\n  indented continuation\n"
+            "  bl-2.1.-0\n"
+            "    li-2.1.-b0-0 a\n"
+            "      li-2.1.-b0-1 a1\n"
+            "        li-2.1.-b0-2 a2\n"
+            "      li-2.1.-b0-3 a3\n"
+            "    li-2.1.-b0-4 b\n"
+            "  ol-2.1.-1\n"
+            "    li-2.1.-o1-0 x\n"
+            "    li-2.1.-o1-1 y\n"
+            "  p-2.1.-1 trimmed para\n"
+            "  bl-2.1.-2\n"
+            "    li-2.1.-b2-0 c\n");
+}
+
+TEST(TextParser, ListBoundaries) {
+  EXPECT_EQ(outline_of(kCover + "3 S\n\n1) one\n2) two\n- a\n  - b\n- c\ntext\n-not a bullet\n-\n\n1) again\n"),
+            "error: Line 6: First section under ROOT must start with 0 or 1.");
+  EXPECT_EQ(outline_of(kCover + "1 S\n\n1) one\n2) two\n- a\n  - b\n- c\n1) new\ntext\n-not a bullet\n-\n\n1) again\n"),
+            "sec-1 [1] S level 1 line 6\n"
+            "  ol-1-0\n    li-1-o0-0 one\n    li-1-o0-1 two\n"
+            "  bl-1-1\n    li-1-b1-0 a\n      li-1-b1-1 b\n    li-1-b1-2 c\n"
+            "  ol-1-2\n    li-1-o2-0 new\n"
+            "  p-1-0 text\n-not a bullet\n-\n"
+            "  ol-1-3\n    li-1-o3-0 again\n");
+}
+
+TEST(NodeIds, MakeNodeId) {
+  EXPECT_EQ(make_node_id("p", {}), "p");
+  EXPECT_EQ(make_node_id("p", {"", ""}), "p");
+  EXPECT_EQ(make_node_id("p", {"1", "", "0"}), "p-1-0");
+  EXPECT_EQ(make_node_id("sec", {"a b c"}), "sec-a_b_c");
+}
+
+TEST(TextParser, LongHeadingNumberMatchesWithoutExhaustingTheMatcher) {
+  std::string number = "1";
+  while (number.size() < 9'990) number += ".1";
+  EXPECT_EQ(error_of(kCover + number + " Deep\n\n"), "Line 6: Section nesting too deep.");
+}
+
+}  // namespace
+}  // namespace scrivlet::parser
