@@ -6,9 +6,12 @@
 namespace scrivlet::cli {
 
 Status run_parse(const ParseCommand& command) {
-  auto text = read_file_text(command.input);
-  if (!text) return Error::wrap("failed to read input file: " + to_utf8_lossy(command.input), std::move(text).error());
-  auto document = parser::parse_text(*text);
+  auto document = [&]() -> Result<parser::Document> {
+    // The source text is released before the JSON text is built, to keep the peak low.
+    auto text = read_file_text(command.input);
+    if (!text) return Error::wrap("failed to read input file: " + to_utf8_lossy(command.input), std::move(text).error());
+    return parser::parse_text(*text);
+  }();
   if (!document) return std::move(document).error();
   const std::string json = parser::document_to_pretty_json(*document);
   if (auto written = write_file(command.o, json); !written) {

@@ -1,6 +1,7 @@
 #include "common/file_io.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -39,6 +40,8 @@ Result<std::string> read_file_bytes(const std::string& path) {
   Descriptor fd(open_retrying(path, O_RDONLY));
   if (fd.get() < 0) return os_error(errno);
   std::string data;
+  struct stat info;
+  if (::fstat(fd.get(), &info) == 0 && S_ISREG(info.st_mode)) data.reserve(static_cast<std::size_t>(info.st_size));
   // A directory opens fine on this platform; its read fails with EISDIR, as it should.
   char buffer[65536];
   for (;;) {

@@ -1,5 +1,8 @@
 #include "common/utf8.hpp"
 
+#include <cstdint>
+#include <cstring>
+
 namespace scrivlet {
 namespace {
 
@@ -42,9 +45,13 @@ std::size_t valid_sequence_length(std::string_view text, std::size_t pos, std::s
 bool is_valid_utf8(std::string_view text) {
   std::size_t pos = 0;
   while (pos < text.size()) {
-    // Runs of ASCII are the common case.
+    // Runs of ASCII are the common case: take them eight bytes at a time.
     if (static_cast<unsigned char>(text[pos]) < 0x80) {
-      ++pos;
+      std::uint64_t word;
+      while (pos + 8 <= text.size() && (std::memcpy(&word, text.data() + pos, 8), (word & 0x8080808080808080ULL) == 0)) {
+        pos += 8;
+      }
+      while (pos < text.size() && static_cast<unsigned char>(text[pos]) < 0x80) ++pos;
       continue;
     }
     const std::size_t len = valid_sequence_length(text, pos);

@@ -3,7 +3,9 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 namespace scrivlet::parser {
 namespace {
@@ -174,6 +176,40 @@ void append_cover(std::string& out, const DocumentCover& cover, int depth) {
   if (!cover.metadata.empty()) append_text_map(out, cover.metadata, obj.member("metadata"));
 }
 
+// A rough size of the JSON text, so the buffer is allocated once in the common case.
+std::size_t estimate_items_size(const std::vector<ListItemNode>& items, std::size_t depth) {
+  std::size_t size = 0;
+  for (const auto& item : items) {
+    size += item.text.size() + item.node_id.size() + 8 * depth + 40 + estimate_items_size(item.children, depth + 2);
+  }
+  return size;
+}
+
+std::size_t estimate_nodes_size(const std::vector<Node>& nodes, std::size_t depth) {
+  std::size_t size = 0;
+  for (const auto& node : nodes) {
+    size += 14 * depth + 60 + node_id(node).size();
+    if (const auto* s = std::get_if<SectionNode>(&node.kind)) {
+      size += s->number.size() + s->title.size() + 16 * depth + 120 + estimate_nodes_size(s->children, depth + 2);
+    } else if (const auto* p = std::get_if<ParagraphNode>(&node.kind)) {
+      size += p->text.size() + 2 * depth + 20;
+    } else if (const auto* b = std::get_if<BulletListNode>(&node.kind)) {
+      size += estimate_items_size(b->items, depth + 2);
+    } else if (const auto* o = std::get_if<OrderedListNode>(&node.kind)) {
+      size += estimate_items_size(o->items, depth + 2);
+    } else {
+      size += 200;
+    }
+  }
+  return size;
+}
+
+std::size_t estimate_json_size(const Document& document) {
+  std::size_t size = 512 + document.title.size() * 2 + document.description.value_or("").size() * 2;
+  for (const auto& [key, value] : document.metadata) size += 2 * (key.size() + value.size() + 16);
+  return size + estimate_nodes_size(document.children, 2);
+}
+
 }  // namespace
 
 void append_json_string(std::string& out, std::string_view text) {
@@ -181,6 +217,17 @@ void append_json_string(std::string& out, std::string_view text) {
   out += '"';
   std::size_t run = 0;  // start of the pending run of characters written unchanged
   for (std::size_t i = 0; i < text.size(); ++i) {
+    // Skip eight plain bytes at a time: no control character, quotation mark or backslash.
+    while (i + 8 <= text.size()) {
+      std::uint64_t word;
+      std::memcpy(&word, text.data() + i, 8);
+      constexpr std::uint64_t ones = 0x0101010101010101ULL, highs = 0x8080808080808080ULL;
+      const auto has_zero = [&](std::uint64_t x) { return (x - ones) & ~x & highs; };
+      const std::uint64_t below_space = (word - ones * 0x20) & ~word & highs;
+      if (below_space | has_zero(word ^ (ones * '"')) | has_zero(word ^ (ones * '\\'))) break;
+      i += 8;
+    }
+    if (i >= text.size()) break;
     const unsigned char c = static_cast<unsigned char>(text[i]);
     if (c >= 0x20 && c != '"' && c != '\\') continue;
     out.append(text.substr(run, i - run));
@@ -274,6 +321,7 @@ void append_json_value(std::string& out, const JsonValue& value, int depth) {
 
 std::string document_to_pretty_json(const Document& document) {
   std::string out;
+  out.reserve(estimate_json_size(document));
   {
     Container obj(out, 0, '{', '}');
     append_string_member(obj, out, "type", document.type);

@@ -41,9 +41,8 @@ class SectionReader {
   }
 
  private:
-  std::string id(const char* prefix, std::vector<std::string> parts) const {
-    parts.insert(parts.begin(), std::string(raw_number_));
-    return make_node_id(prefix, parts);
+  std::string id(const char* prefix, std::uint64_t counter) const {
+    return make_node_id(prefix, {raw_number_, std::to_string(counter)});
   }
 
   bool ends_block(std::size_t j) const {
@@ -58,7 +57,7 @@ class SectionReader {
       if (i > 0) text += '\n';
       text += collected.lines[i];
     }
-    children_.push_back(ParagraphNode{std::string(trim_white(text)), id("p", {std::to_string(k_)})});
+    children_.push_back(ParagraphNode{std::string(trim_white(text)), id("p", k_)});
     ++k_;
     return collected.next;
   }
@@ -79,9 +78,9 @@ class SectionReader {
       }
       list.items.push_back(ListItemNode{std::string(trim_white(patterns_.ordered_item.group(2))),
                                         {},
-                                        id("li", {list_tag, std::to_string(list.items.size())})});
+                                        make_node_id("li", {raw_number_, list_tag, std::to_string(list.items.size())})});
     }
-    list.node_id = id("ol", {std::to_string(m_)});
+    list.node_id = id("ol", m_);
     children_.push_back(std::move(list));
     ++m_;
     return j;
@@ -105,7 +104,7 @@ class SectionReader {
     }
     auto tree = build_bullet_tree(flat, 0, 0, raw_number_, m_);
     if (!tree) return std::move(tree).error();
-    children_.push_back(BulletListNode{std::move(tree->items), id("bl", {std::to_string(m_)})});
+    children_.push_back(BulletListNode{std::move(tree->items), id("bl", m_)});
     ++m_;
     return j;
   }
@@ -135,8 +134,7 @@ Result<BulletTree> build_bullet_tree(const std::vector<FlatBulletItem>& items, u
     if (item.level < level) break;
     if (item.level > level) return line_error(item.line, "Invalid nested bullet structure.");
     ListItemNode node{item.text, {},
-                      make_node_id("li", {std::string(raw_number), "b" + std::to_string(list_counter),
-                                          std::to_string(item.position)})};
+                      make_node_id("li", {raw_number, "b" + std::to_string(list_counter), std::to_string(item.position)})};
     ++b;
     if (b < items.size() && items[b].level == level + 1) {
       auto children = build_bullet_tree(items, level + 1, b, raw_number, list_counter);

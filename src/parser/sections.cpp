@@ -11,9 +11,13 @@ using Components = std::vector<std::uint64_t>;
 
 struct ComponentsHash {
   std::size_t operator()(const Components& c) const {
-    std::size_t h = c.size();
-    for (const std::uint64_t v : c) h ^= std::hash<std::uint64_t>{}(v) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
-    return h;
+    // std::hash of an integer is the integer itself, so mix each component well.
+    std::uint64_t h = c.size();
+    for (const std::uint64_t v : c) {
+      h = (h ^ v) * 0x9e3779b97f4a7c15ULL;
+      h ^= h >> 29;
+    }
+    return static_cast<std::size_t>(h);
   }
 };
 
@@ -108,7 +112,7 @@ Result<std::vector<Node>> parse_sections(const Lines& lines, std::size_t body_st
     section.title = title;
     section.level = static_cast<std::uint8_t>(components.size());
     section.children = std::move(content->children);
-    section.node_id = make_node_id("sec", {std::string(trimmed_number)});
+    section.node_id = make_node_id("sec", {trimmed_number});
     section.source = SourceInfo{line_number};
     sections.push_back(std::move(section));
     i = content->next;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <limits>
 
 #include "common/utf8.hpp"
@@ -78,24 +79,23 @@ Result<std::uint64_t> parse_u64(std::string_view digits) {
   return value;
 }
 
-std::vector<std::string> sanitize_id_parts(const std::vector<std::string>& parts) {
-  std::vector<std::string> out;
-  for (const auto& part : parts) {
-    if (part.empty()) continue;
-    std::string cleaned = part;
-    for (char& c : cleaned) {
-      if (c == ' ') c = '_';
-    }
-    out.push_back(std::move(cleaned));
-  }
-  return out;
+namespace {
+
+void append_id_part(std::string& out, std::string_view part) {
+  const std::size_t start = out.size();
+  out += part;
+  std::replace(out.begin() + static_cast<std::ptrdiff_t>(start), out.end(), ' ', '_');
 }
 
-std::string make_node_id(std::string_view prefix, const std::vector<std::string>& parts) {
+}  // namespace
+
+// Empty parts are left out and spaces become "_", so ids stay single words.
+std::string make_node_id(std::string_view prefix, std::initializer_list<std::string_view> parts) {
   std::string id(prefix);
-  for (const auto& part : sanitize_id_parts(parts)) {
+  for (const auto part : parts) {
+    if (part.empty()) continue;
     id += '-';
-    id += part;
+    append_id_part(id, part);
   }
   return id;
 }

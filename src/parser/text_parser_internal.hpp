@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,8 +45,7 @@ CollectedLines collect_paragraph_lines(const Lines& lines, std::size_t start, st
 Result<std::uint64_t> parse_u64(std::string_view digits);
 
 // The parser's id builder: prefix, "-", and the non-empty parts with spaces as "_".
-std::vector<std::string> sanitize_id_parts(const std::vector<std::string>& parts);
-std::string make_node_id(std::string_view prefix, const std::vector<std::string>& parts);
+std::string make_node_id(std::string_view prefix, std::initializer_list<std::string_view> parts);
 
 Result<std::vector<Node>> parse_sections(const Lines& lines, std::size_t body_start, const LinePatterns& patterns);
 
