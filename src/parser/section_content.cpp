@@ -57,7 +57,11 @@ class SectionReader {
       if (i > 0) text += '\n';
       text += collected.lines[i];
     }
-    children_.push_back(ParagraphNode{std::string(trim_white(text)), id("p", k_)});
+    // Trimmed in place: the joined text is the paragraph's own.
+    const std::string_view trimmed = trim_white(text);
+    text.erase(static_cast<std::size_t>(trimmed.data() - text.data()) + trimmed.size());
+    text.erase(0, static_cast<std::size_t>(trimmed.data() - text.data()));
+    children_.push_back(ParagraphNode{std::move(text), id("p", k_)});
     ++k_;
     return collected.next;
   }

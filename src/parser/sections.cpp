@@ -9,18 +9,6 @@ namespace {
 
 using Components = std::vector<std::uint64_t>;
 
-struct ComponentsHash {
-  std::size_t operator()(const Components& c) const {
-    // std::hash of an integer is the integer itself, so mix each component well.
-    std::uint64_t h = c.size();
-    for (const std::uint64_t v : c) {
-      h = (h ^ v) * 0x9e3779b97f4a7c15ULL;
-      h ^= h >> 29;
-    }
-    return static_cast<std::size_t>(h);
-  }
-};
-
 Error line_error(std::size_t line_number, const std::string& text) {
   return Error("Line " + std::to_string(line_number) + ": " + text);
 }
@@ -34,22 +22,26 @@ std::string join_components(const Components& components) {
   return out;
 }
 
-// What the numbering rules remember across the headings of one body.
+// What the numbering rules remember across the headings of one body. Numbers are keyed
+// by their components written in plain decimal ("01.2" and "1.02" both give "1.2"), which
+// compares them as numbers and keeps short keys inline.
 class Numbering {
  public:
   // Checks one heading's components and records them.
   Status accept(const Components& components, std::string_view trimmed_number, std::size_t line_number) {
-    if (!met_.insert(components).second) {
+    const std::string key = join_components(components);
+    if (!met_.insert(key).second) {
       return line_error(line_number, "Duplicate section number '" + std::string(trimmed_number) + "' is forbidden.");
     }
-    const Components parent(components.begin(), components.end() - 1);
+    const std::size_t last_dot = key.find_last_of('.');
+    const std::string parent = last_dot == std::string::npos ? std::string() : key.substr(0, last_dot);
     if (!parent.empty() && met_.count(parent) == 0) {
-      return line_error(line_number, "Invalid hierarchy: parent section '" + join_components(parent) + "' is missing.");
+      return line_error(line_number, "Invalid hierarchy: parent section '" + parent + "' is missing.");
     }
     const std::uint64_t last = components.back();
     const auto previous = last_child_.find(parent);
     if (previous != last_child_.end()) {
-      // Siblings run in steps of one, so the previous one is never the largest number.
+      // Siblings run in steps of one from 0 or 1, so the previous one is never the largest number.
       const std::uint64_t expected = previous->second + 1;
       if (last != expected) {
         return line_error(line_number, "Section numbering jump: expected " + std::to_string(expected) + ", got " +
@@ -65,8 +57,8 @@ class Numbering {
   }
 
  private:
-  std::unordered_set<Components, ComponentsHash> met_;
-  std::unordered_map<Components, std::uint64_t, ComponentsHash> last_child_;
+  std::unordered_set<std::string> met_;
+  std::unordered_map<std::string, std::uint64_t> last_child_;
 };
 
 }  // namespace
