@@ -2,6 +2,11 @@
 
 namespace scrivlet::parser {
 
+// The comparisons of the recursive kinds are defined here, where every kind is complete.
+bool Node::operator==(const Node& other) const { return kind == other.kind; }
+bool SectionNode::operator==(const SectionNode&) const = default;
+bool AdmonitionNode::operator==(const AdmonitionNode&) const = default;
+
 const char* node_type_name(const Node& node) {
   switch (node.kind.index()) {
     case 0: return "section";

@@ -145,11 +145,8 @@ struct Node {
     return std::get<T>(kind);
   }
 
-  bool operator==(const Node&) const = default;
+  bool operator==(const Node&) const;
 };
-
-inline bool SectionNode::operator==(const SectionNode&) const = default;
-inline bool AdmonitionNode::operator==(const AdmonitionNode&) const = default;
 
 struct DocumentCover {
   std::string type = "cover";
