@@ -6,6 +6,8 @@
 #include <variant>
 #include <vector>
 
+#include "cli/colour.hpp"
+
 namespace scrivlet::cli {
 
 struct ParseCommand {
@@ -40,7 +42,13 @@ struct CliExit {
   int status = 0;
 };
 
-// Matches the argument vector (args[0] is the program's path).
+// Matches the argument vector (args[0] is the program's path) against the definition of
+// build_cli_command. Help, version and usage errors come back as a CliExit, coloured when
+// the stream they go to qualifies in `environment`.
+std::variant<Cli, CliExit> match_command_line(const std::vector<std::string>& args,
+                                              const ColourEnvironment& environment);
+
+// The same with the process's own colour variables and terminals.
 std::variant<Cli, CliExit> match_command_line(const std::vector<std::string>& args);
 
 }  // namespace scrivlet::cli
