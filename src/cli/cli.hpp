@@ -13,6 +13,7 @@ namespace scrivlet::cli {
 struct ParseCommand {
   std::string input;
   std::string o;
+  friend bool operator==(const ParseCommand&, const ParseCommand&) = default;
 };
 
 struct BuildCommand {
@@ -22,17 +23,20 @@ struct BuildCommand {
   std::optional<std::string> base_json;
   std::optional<std::string> final_json;
   bool no_strict = false;
+  friend bool operator==(const BuildCommand&, const BuildCommand&) = default;
 };
 
 struct InitCommand {
   std::string path;
   bool force = false;
+  friend bool operator==(const InitCommand&, const InitCommand&) = default;
 };
 
 using CliCommand = std::variant<ParseCommand, BuildCommand, InitCommand>;
 
 struct Cli {
   CliCommand command;
+  friend bool operator==(const Cli&, const Cli&) = default;
 };
 
 // What the matcher does instead of returning a match: help, version or a usage error.

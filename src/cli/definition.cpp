@@ -6,39 +6,46 @@ namespace scrivlet::cli {
 namespace {
 
 ArgDef positional(std::string id, std::string value_name, std::string help) {
-  return ArgDef{.id = std::move(id), .kind = ArgKind::Positional, .value_name = std::move(value_name),
-                .required = true, .help = std::move(help)};
+  return ArgDef{.id = std::move(id),
+                .kind = ArgKind::Positional,
+                .value_name = std::move(value_name),
+                .required = true,
+                .help = std::move(help)};
 }
 
 ArgDef option(std::string id, char short_name, std::string long_name, std::string value_name, bool required,
               std::string help) {
-  return ArgDef{.id = std::move(id), .kind = ArgKind::Option, .short_name = short_name,
-                .long_name = std::move(long_name), .value_name = std::move(value_name), .required = required,
+  return ArgDef{.id = std::move(id),
+                .kind = ArgKind::Option,
+                .short_name = short_name,
+                .long_name = std::move(long_name),
+                .value_name = std::move(value_name),
+                .required = required,
                 .help = std::move(help)};
 }
 
 ArgDef flag(std::string id, std::string long_name, std::string help) {
-  return ArgDef{.id = std::move(id), .kind = ArgKind::Flag, .long_name = std::move(long_name),
-                .help = std::move(help)};
+  return ArgDef{.id = std::move(id), .kind = ArgKind::Flag, .long_name = std::move(long_name), .help = std::move(help)};
 }
 
 CommandDef parse_command() {
-  return CommandDef{.name = "parse",
-                    .about = "Parse TEXT input into BASE AST JSON",
-                    .args = {positional("input", "INPUT", "Input TEXT file"),
-                             option("o", 'o', "o", "O", true, "Output JSON file")}};
+  return CommandDef{
+      .name = "parse",
+      .about = "Parse TEXT input into BASE AST JSON",
+      .args = {positional("input", "INPUT", "Input TEXT file"), option("o", 'o', "o", "O", true, "Output JSON file")}};
 }
 
 CommandDef build_command() {
   return CommandDef{
       .name = "build",
       .about = "Build HTML from TEXT input, optionally via SIDECAR injection",
-      .long_about = "Build HTML from TEXT input, optionally via SIDECAR injection\n\n"
-                    "Two usage styles: 1) File mode: scrivlet-cli build input.svt --sidecar SIDECAR/sidecar.yaml "
-                    "-o out.html\n\n"
-                    "2) Project directory mode: scrivlet-cli build ./MyProject\n\n"
-                    "In project mode the CLI expects: input.svt SIDECAR/sidecar.yaml (optional)\n\n"
-                    "And writes: <project_name>.base_ast.json <project_name>.final_ast.json <project_name>.html",
+      .long_about =
+          "Build HTML from TEXT input, optionally via SIDECAR injection\n\n"
+          "Two usage styles: 1) File mode: scrivlet-cli build input.svt --sidecar SIDECAR/sidecar.yaml "
+          "-o out.html\n\n"
+          "2) Project directory mode: scrivlet-cli build ./MyProject\n\n"
+          "In project mode the CLI expects: input.svt SIDECAR/sidecar.yaml (optional)\n\n"
+          "And writes: <project_name>.base_ast.json <project_name>.final_ast.json <project_name>.html",
       .args = {positional("input", "INPUT", "Input TEXT file or project directory"),
                option("sidecar", 0, "sidecar", "SIDECAR", false, "Optional SIDECAR YAML file"),
                option("o", 'o', "o", "O", false, "Output HTML file"),
@@ -84,8 +91,8 @@ CommandDef add_generated_arguments(CommandDef command) {
   }
   command.args.push_back(std::move(help));
   if (!command.version.empty()) {
-    command.args.push_back(
-        ArgDef{.id = "version", .kind = ArgKind::Version, .short_name = 'V', .long_name = "version", .help = "Print version"});
+    command.args.push_back(ArgDef{
+        .id = "version", .kind = ArgKind::Version, .short_name = 'V', .long_name = "version", .help = "Print version"});
   }
   for (CommandDef& sub : command.subcommands) sub = add_generated_arguments(std::move(sub));
   if (!command.subcommands.empty()) command.subcommands.push_back(help_command());

@@ -19,18 +19,18 @@ enum class ArgKind {
 struct ArgDef {
   std::string id{};  // the name the value is stored under
   ArgKind kind = ArgKind::Option;
-  char short_name = 0;    // 0: none
+  char short_name = 0;      // 0: none
   std::string long_name{};  // empty: none
   std::string value_name{};
   bool required = false;
-  bool repeatable = false;  // a positional that takes any number of words
+  bool repeatable = false;  // takes any number of words: only the `help` subcommand's names
   std::string help{};
   std::string long_help{};  // help text in the long help when it differs
 };
 
 struct CommandDef {
   std::string name{};
-  std::string version{};     // empty: no version flag
+  std::string version{};  // empty: no version flag
   std::string about{};
   std::string long_about{};  // empty: the long help is the short one
   // A subcommand must be named; a list that names none shows the help on standard error.

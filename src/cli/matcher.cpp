@@ -116,9 +116,8 @@ class CommandReader {
       return std::nullopt;
     }
     if (eq != std::string_view::npos) {
-      return usage_error({unexpected_value_message(to_utf8_lossy(body.substr(eq + 1)), usage_form(*arg)),
-                          {},
-                          reduced({arg})});
+      return usage_error(
+          {unexpected_value_message(to_utf8_lossy(body.substr(eq + 1)), usage_form(*arg)), {}, reduced({arg})});
     }
     return react(*arg, /*long_form=*/true);
   }
@@ -150,9 +149,12 @@ class CommandReader {
   // A flag, help or version, acted on as soon as it is read.
   Step react(const ArgDef& arg, bool long_form) {
     switch (arg.kind) {
-      case ArgKind::Help: return Screen{render_help(command_, usage_name_, long_form), 0};
-      case ArgKind::Version: return Screen{StyledText(version_line(command_)), 0};
-      default: break;
+      case ArgKind::Help:
+        return Screen{render_help(command_, usage_name_, long_form), 0};
+      case ArgKind::Version:
+        return Screen{StyledText(version_line(command_)), 0};
+      default:
+        break;
     }
     if (!matches_.flags.insert(arg.id).second) {
       return usage_error({repeated_argument_message(usage_form(arg)), {}, full()});
@@ -268,7 +270,7 @@ class CommandReader {
   std::vector<const ArgDef*> read_;  // arguments read so far, in order, each once
   const ArgDef* pending_ = nullptr;  // an option waiting for its value
   std::size_t positional_count_ = 0;
-  bool trailing_ = false;            // after "--": every word is a positional value
+  bool trailing_ = false;  // after "--": every word is a positional value
 };
 
 }  // namespace

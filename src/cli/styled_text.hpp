@@ -19,11 +19,11 @@ struct Style {
 
 namespace styles {
 inline constexpr Style plain{};
-inline constexpr Style heading{.bold = true, .underline = true};                // "Usage:", "Options:"...
-inline constexpr Style error{.bold = true, .colour = Colour::Red};             // "error:"
-inline constexpr Style literal{.bold = true};                                   // names the user types
-inline constexpr Style valid{.colour = Colour::Green};                         // tips and suggestions
-inline constexpr Style invalid{.colour = Colour::Yellow};                      // the offending text
+inline constexpr Style heading{.bold = true, .underline = true};    // "Usage:", "Options:"...
+inline constexpr Style error{.bold = true, .colour = Colour::Red};  // "error:"
+inline constexpr Style literal{.bold = true};                       // names the user types
+inline constexpr Style valid{.colour = Colour::Green};              // tips and suggestions
+inline constexpr Style invalid{.colour = Colour::Yellow};           // the offending text
 }  // namespace styles
 
 class StyledText {
