@@ -102,7 +102,7 @@ class CommandReader {
 
   Screen missing_value() const { return usage_error({missing_value_message(usage_form(*pending_)), {}, std::nullopt}); }
 
-  // «--name» or «--name=value».
+  // "--name" or "--name=value".
   Step read_long(const std::string& word) {
     if (pending_ != nullptr) return missing_value();
     const std::string_view body = std::string_view(word).substr(2);
@@ -122,7 +122,7 @@ class CommandReader {
     return react(*arg, /*long_form=*/true);
   }
 
-  // A cluster of short names: «-o value», «-ovalue», «-o=value», «-h».
+  // A cluster of short names: "-o value", "-ovalue", "-o=value", "-h".
   Step read_short(const std::string& word) {
     if (pending_ != nullptr) return missing_value();
     std::size_t pos = 1;
@@ -235,7 +235,7 @@ class CommandReader {
     return usage_error({unexpected_argument_message(arg), tips, full()});
   }
 
-  // «help», «help build»: the long help of the command the names lead to.
+  // "help", "help build": the long help of the command the names lead to.
   Screen help_subcommand(std::size_t start) const {
     const CommandDef* target = &command_;
     std::string name = usage_name_;

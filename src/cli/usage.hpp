@@ -9,7 +9,7 @@
 
 namespace scrivlet::cli {
 
-// «--o <O>», «--force», «<INPUT>», «[COMMAND]...»: the long name when there is one.
+// "--o <O>", "--force", "<INPUT>", "[COMMAND]...": the long name when there is one.
 std::string usage_form(const ArgDef& arg);
 
 // The command's usage line as in its help screen. usage_name is the program name, followed
