@@ -6,11 +6,14 @@
 #include <variant>
 #include <vector>
 
+#include "cli/colour.hpp"
+
 namespace scrivlet::cli {
 
 struct ParseCommand {
   std::string input;
   std::string o;
+  friend bool operator==(const ParseCommand&, const ParseCommand&) = default;
 };
 
 struct BuildCommand {
@@ -20,17 +23,20 @@ struct BuildCommand {
   std::optional<std::string> base_json;
   std::optional<std::string> final_json;
   bool no_strict = false;
+  friend bool operator==(const BuildCommand&, const BuildCommand&) = default;
 };
 
 struct InitCommand {
   std::string path;
   bool force = false;
+  friend bool operator==(const InitCommand&, const InitCommand&) = default;
 };
 
 using CliCommand = std::variant<ParseCommand, BuildCommand, InitCommand>;
 
 struct Cli {
   CliCommand command;
+  friend bool operator==(const Cli&, const Cli&) = default;
 };
 
 // What the matcher does instead of returning a match: help, version or a usage error.
@@ -40,7 +46,13 @@ struct CliExit {
   int status = 0;
 };
 
-// Matches the argument vector (args[0] is the program's path).
+// Matches the argument vector (args[0] is the program's path) against the definition of
+// build_cli_command. Help, version and usage errors come back as a CliExit, coloured when
+// the stream they go to qualifies in `environment`.
+std::variant<Cli, CliExit> match_command_line(const std::vector<std::string>& args,
+                                              const ColourEnvironment& environment);
+
+// The same with the process's own colour variables and terminals.
 std::variant<Cli, CliExit> match_command_line(const std::vector<std::string>& args);
 
 }  // namespace scrivlet::cli
