@@ -54,6 +54,8 @@ Status cli_main(const std::vector<std::string>& args) {
         using T = std::decay_t<decltype(command)>;
         if constexpr (std::is_same_v<T, ParseCommand>) {
           return run_parse(command);
+        } else if constexpr (std::is_same_v<T, InitCommand>) {
+          return run_init(command);
         } else {
           return Error("this command is not available yet");
         }
