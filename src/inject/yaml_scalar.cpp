@@ -122,7 +122,6 @@ bool is_decimal_literal(std::string_view s) {
 // it is too large. Compares the position of its first significant digit with the point.
 bool underflows(std::string_view s) {
   std::size_t i = (!s.empty() && (s[0] == '-' || s[0] == '+')) ? 1 : 0;
-  std::int64_t magnitude = 0;  // decimal exponent of the first significant digit
   bool seen_point = false, seen_digit = false;
   std::int64_t int_digits = 0, leading_frac_zeros = 0;
   for (; i < s.size() && s[i] != 'e' && s[i] != 'E'; ++i) {
@@ -141,7 +140,8 @@ bool underflows(std::string_view s) {
       }
     }
   }
-  magnitude = int_digits > 0 ? int_digits - 1 : -(leading_frac_zeros + 1);
+  // Decimal exponent of the first significant digit.
+  const std::int64_t magnitude = int_digits > 0 ? int_digits - 1 : -(leading_frac_zeros + 1);
   std::int64_t exp = 0;
   if (i < s.size()) {
     ++i;
