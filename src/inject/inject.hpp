@@ -1,0 +1,30 @@
+#pragma once
+// Sidecar injection: applies a sidecar's reclassify and injections entries to a copy of a document.
+
+#include <functional>
+#include <string_view>
+
+#include "common/error.hpp"
+#include "parser/document.hpp"
+
+namespace scrivlet::inject {
+
+// Receives each lenient-mode warning line, "WARN: ..." with its final line feed, as soon as the
+// problem is met.
+using WarnSink = std::function<void(std::string_view line)>;
+
+// Writes a warning line to standard error at once.
+void write_warning_to_stderr(std::string_view line);
+
+// The FINAL tree: a deep copy of base with every reclassify entry applied, then every injections
+// entry, each on the tree the earlier ones left. In strict mode every problem is an error; in
+// lenient mode some become WARN lines on standard error. base is never changed, and on an error
+// no partial tree is returned.
+Result<parser::Document> merge_basic_ast_and_sidecar_yaml(const parser::Document& base, std::string_view sidecar_text,
+                                                          bool strict);
+
+// The same, with the warning lines handed to warn.
+Result<parser::Document> merge_basic_ast_and_sidecar_yaml(const parser::Document& base, std::string_view sidecar_text,
+                                                          bool strict, const WarnSink& warn);
+
+}  // namespace scrivlet::inject

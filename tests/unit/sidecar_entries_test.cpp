@@ -1,0 +1,204 @@
+#include "inject/sidecar_entries.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace scrivlet::inject {
+namespace {
+
+Result<std::vector<InjectionSpec>> read(const std::string& yaml, std::string_view key = "injections") {
+  auto root = parse_yaml_value(yaml);
+  EXPECT_TRUE(root.ok()) << root.error().message();
+  return read_entry_list(*root, key);
+}
+
+std::string read_error(const std::string& yaml, std::string_view key = "injections") {
+  auto r = read(yaml, key);
+  if (r.ok()) return "OK";
+  EXPECT_EQ(r.error().cause(), nullptr);
+  return r.error().message();
+}
+
+// One entry of the injections list, read from a single-entry list written in flow style.
+InjectionSpec entry(const std::string& flow_entry) {
+  auto r = read("injections: [" + flow_entry + "]");
+  EXPECT_TRUE(r.ok()) << (r.ok() ? "" : r.error().message());
+  EXPECT_EQ(r->size(), 1u);
+  return r->front();
+}
+
+TEST(SidecarLists, WhereTheListsAreFound) {
+  EXPECT_TRUE(read("")->empty());
+  EXPECT_TRUE(read("# nothing\n")->empty());
+  EXPECT_TRUE(read("[1, 2]")->empty());
+  EXPECT_TRUE(read("just text")->empty());
+  EXPECT_TRUE(read("render: {x: 1}\nmetadata: {a: b}\n")->empty());
+  EXPECT_TRUE(read("structure: 5\n")->empty());
+  // A top-level null hides the list under structure.
+  EXPECT_TRUE(read("injections: ~\nstructure:\n  injections: [{type: note, target: {section: '1'}}]\n")->empty());
+  EXPECT_TRUE(read("injections:\n")->empty());
+  const std::string both =
+      "injections: [{type: figure, target: {section: '1'}}]\n"
+      "structure: {reclassify: [{type: tip, target: {section: '2'}}]}\n";
+  ASSERT_EQ(read(both, "injections")->size(), 1u);
+  ASSERT_EQ(read(both, "reclassify")->size(), 1u);
+  EXPECT_EQ(read(both, "reclassify")->front().type, "tip");
+  // Tags around the root, the list and the entries are looked through.
+  EXPECT_EQ(read("!r {injections: !l [!e {type: !t note, target: !g {section: '1'}}]}")->front().type, "note");
+}
+
+TEST(SidecarLists, MessagesInTheirOrder) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"injections: {id: a}", "invalid type: map, expected a sequence"},
+      {"injections: 3", "invalid type: integer `3`, expected a sequence"},
+      {"injections: [note]", "invalid type: string \"note\", expected struct InjectionSpec"},
+      {"injections: [[1]]", "invalid type: sequence, expected struct InjectionSpec"},
+      {"injections: [~]", "missing field `type`"},
+      {"injections: [{}]", "missing field `type`"},
+      {"injections: [{id: a}]", "missing field `type`"},
+      {"injections: [{type: note}]", "missing field `target`"},
+      {"injections: [{target: {section: '1'}}]", "missing field `type`"},
+      {"injections: [{type: note, target: ~}]", "missing field `section`"},
+      {"injections: [{type: note, target: 2.3}]", "invalid type: floating point `2.3`, expected struct TargetSpec"},
+      {"injections: [{type: note, target: [1]}]", "invalid type: sequence, expected struct TargetSpec"},
+      {"injections: [{type: ~, target: {section: '1'}}]", "invalid type: unit value, expected a string"},
+      {"injections: [{type: 5, target: {section: '1'}}]", "invalid type: integer `5`, expected a string"},
+      {"injections: [{type: note, target: {section: 2.3}}]", "invalid type: floating point `2.3`, expected a string"},
+      {"injections: [{type: note, target: {section: 2}}]", "invalid type: integer `2`, expected a string"},
+      {"injections: [{type: note, target: {section: ~}}]", "invalid type: unit value, expected a string"},
+      {"injections: [{type: figure, width: 300, target: {section: '1'}}]",
+       "invalid type: integer `300`, expected a string"},
+      {"injections: [{type: note, title: !x ~, target: {section: '1'}}]",
+       "invalid type: unit value, expected a string"},
+      {"injections: [{type: note, title: true, target: {section: '1'}}]",
+       "invalid type: boolean `true`, expected a string"},
+      {"injections: [{type: note, title: 1e20, target: {section: '1'}}]",
+       "invalid type: floating point `100000000000000000000.0`, expected a string"},
+      {"injections: [{type: note, title: .nan, target: {section: '1'}}]",
+       "invalid type: floating point `NaN`, expected a string"},
+      {"injections: [{type: note, title: -.inf, target: {section: '1'}}]",
+       "invalid type: floating point `-inf`, expected a string"},
+      {"injections: [{type: note, title: -3, target: {section: '1'}}]", "invalid type: integer `-3`, expected a string"},
+      {"injections: [{type: note, title: {a: 1}, target: {section: '1'}}]", "invalid type: map, expected a string"},
+      {"injections: [{5: x, type: note, target: {section: '1'}}]", "invalid type: integer `5`, expected field identifier"},
+      {"injections: [{type: note, target: {section: '1', ~: 1}}]", "invalid type: unit value, expected field identifier"},
+      {"injections: [{type: note, !x type: tip, target: {section: '1'}}]", "duplicate field `type`"},
+      {"injections: [{type: note, target: {section: '1', !x section: '2'}}]", "duplicate field `section`"},
+      {"injections: [{type: note, target: {section: '1', after_block: 1, !x after_block: 2}}]",
+       "duplicate field `after_block`"},
+      {"injections: [{type: table, headers: [a, 1], target: {section: '1'}}]",
+       "invalid type: integer `1`, expected a string"},
+      {"injections: [{type: table, headers: a, target: {section: '1'}}]",
+       "invalid type: string \"a\", expected a sequence"},
+      {"injections: [{type: table, columns: {a: 1}, target: {section: '1'}}]", "invalid type: map, expected a sequence"},
+      {"injections: [{type: table, rows: [a], target: {section: '1'}}]", "invalid type: string \"a\", expected a sequence"},
+      {"injections: [{type: table, rows: [[a, ~]], target: {section: '1'}}]",
+       "invalid type: unit value, expected a string"},
+      {"injections: [{type: table, rows: 5, target: {section: '1'}}]", "invalid type: integer `5`, expected a sequence"},
+      {"injections: [{type: note, target: {section: '1', prepend: yes}}]",
+       "invalid type: string \"yes\", expected a boolean"},
+      {"injections: [{type: note, target: {section: '1', prepend: ~}}]", "invalid type: unit value, expected a boolean"},
+      {"injections: [{type: note, target: {section: '1', after_paragraph: -1}}]",
+       "invalid value: integer `-1`, expected usize"},
+      {"injections: [{type: note, target: {section: '1', after_paragraph: \"1\"}}]",
+       "invalid type: string \"1\", expected usize"},
+      {"injections: [{type: note, target: {section: '1', after_paragraph: 1.0}}]",
+       "invalid type: floating point `1.0`, expected usize"},
+      {"injections: [{type: note, target: {section: '1', after_list: true}}]",
+       "invalid type: boolean `true`, expected usize"},
+      {"injections: [{type: note, target: {section: '1', after_note: !x ~}}]", "invalid type: unit value, expected usize"},
+      {"injections: [{type: note, target: {section: '1', start_block: [1]}}]", "invalid type: sequence, expected usize"},
+      {"injections: [{type: note, target: {section: '1', hint: !x 1}}]",
+       "untagged and internally tagged enums do not support enum input"},
+      {"injections: [{type: note, target: {section: '1', hint: [1, {a: !x 2}]}}]",
+       "untagged and internally tagged enums do not support enum input"},
+      // Mapping order decides; the missing fields come last.
+      {"injections: [{title: 1, target: ~}]", "invalid type: integer `1`, expected a string"},
+      {"injections: [{target: {section: 1}}]", "invalid type: integer `1`, expected a string"},
+      {"injections: [{target: {prepend: 1}, type: note}]", "invalid type: integer `1`, expected a boolean"},
+      {"injections: [{target: {after_block: 1}, type: 1}]", "missing field `section`"},
+      {"injections: [{type: note, target: {section: '1'}}, {type: note}]", "missing field `target`"},
+  };
+  for (const auto& [yaml, message] : cases) EXPECT_EQ(read_error(yaml), message) << yaml;
+  // Either list has the same rules.
+  EXPECT_EQ(read_error("reclassify: [~]", "reclassify"), "missing field `type`");
+}
+
+TEST(SidecarEntries, FieldValues) {
+  const InjectionSpec e = entry(
+      "{id: i, type: !note admonition, level: L, title: T, text: X, src: s.png, alt: A, caption: C, width: 56%, "
+      "alignment: center, language: rust, code: c, content: k, headers: [h1, !t h2], rows: [[a, b], ~], csv: 'x,y', "
+      "data_source: d, columns: ~, render_hints: {title: T, n: !x 1}, titel: ignored, 7x: [1], "
+      "target: {section: \"2.3\", prepend: TRUE, after_paragraph: 0x1, after_block: 18446744073709551615, "
+      "before_paragraph: ~, after_pargraph: 1, Section: \"2\", <<: {a: 1}}}");
+  EXPECT_EQ(e.id, "i");
+  EXPECT_EQ(e.type, "admonition");
+  EXPECT_EQ(e.level, "L");
+  EXPECT_EQ(e.title, "T");
+  EXPECT_EQ(e.text, "X");
+  EXPECT_EQ(e.src, "s.png");
+  EXPECT_EQ(e.alt, "A");
+  EXPECT_EQ(e.caption, "C");
+  EXPECT_EQ(e.width, "56%");
+  EXPECT_EQ(e.alignment, "center");
+  EXPECT_EQ(e.language, "rust");
+  EXPECT_EQ(e.code, "c");
+  EXPECT_EQ(e.content, "k");
+  EXPECT_EQ(e.headers, (std::vector<std::string>{"h1", "h2"}));
+  EXPECT_EQ(e.rows, (std::vector<std::vector<std::string>>{{"a", "b"}, {}}));
+  EXPECT_EQ(e.csv, "x,y");
+  EXPECT_EQ(e.data_source, "d");
+  EXPECT_FALSE(e.columns.has_value());
+  ASSERT_TRUE(e.render_hints.has_value());
+  const Value* n = index_into(*e.render_hints, "n");
+  ASSERT_NE(n, nullptr);
+  EXPECT_EQ(n->kind(), Value::Kind::Tagged);  // kept whole, tags included
+  const TargetSpec& t = e.target;
+  EXPECT_EQ(t.section, "2.3");
+  EXPECT_TRUE(t.prepend);
+  EXPECT_EQ(t.after_paragraph, 1u);
+  EXPECT_EQ(t.after_block, 18446744073709551615u);
+  EXPECT_FALSE(t.before_paragraph.has_value());
+  EXPECT_FALSE(t.after_list.has_value());
+  std::vector<std::string> unknown;
+  for (const auto& [k, v] : t.unknown_keys) unknown.push_back(k);
+  EXPECT_EQ(unknown, (std::vector<std::string>{"<<", "Section", "after_pargraph"}));
+}
+
+TEST(SidecarEntries, AbsentAndEmptyValues) {
+  const InjectionSpec e =
+      entry("{type: table, id: ~, title: , headers: ~, rows: !x ~, columns: !x ~, render_hints: ~, target: {section: 01}}");
+  EXPECT_FALSE(e.id.has_value());
+  EXPECT_FALSE(e.title.has_value());
+  EXPECT_FALSE(e.headers.has_value());
+  // A tagged null is an empty list, not an absent one.
+  EXPECT_EQ(e.rows, (std::vector<std::vector<std::string>>{}));
+  EXPECT_EQ(e.columns, (std::vector<std::string>{}));
+  EXPECT_FALSE(e.render_hints.has_value());
+  EXPECT_EQ(e.target.section, "01");
+  EXPECT_FALSE(e.target.prepend);
+  EXPECT_EQ(entry("{type: x, target: {section: 1.2.3}}").target.section, "1.2.3");
+  EXPECT_EQ(entry("{type: x, render_hints: !x ~, target: {section: a}}").render_hints->kind(), Value::Kind::Tagged);
+  // A key collected twice through tags keeps the later value.
+  const InjectionSpec twice = entry("{type: x, target: {section: a, hint: 1, !x hint: 2}}");
+  ASSERT_EQ(twice.target.unknown_keys.size(), 1u);
+  EXPECT_EQ(twice.target.unknown_keys.at("hint").as_number().as_u64(), 2u);
+}
+
+TEST(SidecarEntries, VisitStrComparesExactly) {
+  EXPECT_EQ(InjectionSpec::visit_str("render_hints"), InjectionSpec::Field::RenderHints);
+  EXPECT_EQ(InjectionSpec::visit_str("Type"), std::nullopt);
+  EXPECT_EQ(TargetSpec::visit_str("to_node"), TargetSpec::Field::ToNode);
+  EXPECT_EQ(TargetSpec::visit_str("section "), std::nullopt);
+}
+
+TEST(SidecarLists, InjectionsErrorWinsOverReclassify) {
+  // The merge reads injections first; each list reports its own first problem.
+  const std::string yaml = "reclassify: [{type: tip}]\ninjections: [{type: 1, target: ~}]\n";
+  EXPECT_EQ(read_error(yaml, "injections"), "invalid type: integer `1`, expected a string");
+  EXPECT_EQ(read_error(yaml, "reclassify"), "missing field `target`");
+}
+
+}  // namespace
+}  // namespace scrivlet::inject
