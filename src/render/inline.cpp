@@ -247,11 +247,15 @@ bool domain_labels_valid(const std::vector<std::string_view>& labels) {
   return true;
 }
 
+std::string_view as_valid_utf8(std::string_view text, std::string& storage) {
+  if (is_valid_utf8(text)) return text;
+  storage = to_utf8_lossy(text);
+  return storage;
+}
+
 std::string render_inline(std::string_view input) {
-  // Tree texts are UTF-8 already; a stray bad byte must not derail the character walk.
   std::string repaired;
-  if (!is_valid_utf8(input)) repaired = to_utf8_lossy(input);
-  const std::string_view text = repaired.empty() ? input : std::string_view(repaired);
+  const std::string_view text = as_valid_utf8(input, repaired);
 
   std::string out;
   out.reserve(text.size() + text.size() / 4);

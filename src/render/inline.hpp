@@ -23,4 +23,8 @@ std::pair<std::string_view, std::string_view> split_trailing_punct(std::string_v
 // True when every dot-separated label of a host name is a valid DNS-style label.
 bool domain_labels_valid(const std::vector<std::string_view>& labels);
 
+// The text itself when it is valid UTF-8, else its repaired copy kept in storage: tree
+// texts are UTF-8 already, but a stray bad byte must not derail a character walk.
+std::string_view as_valid_utf8(std::string_view text, std::string& storage);
+
 }  // namespace scrivlet::render

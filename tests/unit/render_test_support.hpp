@@ -12,6 +12,7 @@
 
 #include "common/file_io.hpp"
 #include "common/utf8.hpp"
+#include "parser/document.hpp"
 #include "render/assets.hpp"
 
 namespace scrivlet::render::testing {
@@ -34,6 +35,24 @@ class MemoryAssetResolver final : public AssetResolver {
     return it->second;
   }
 };
+
+// Short builders for hand-made trees.
+inline parser::SectionNode section(std::string number, std::string title, std::uint8_t level, std::string id,
+                                   std::vector<parser::Node> children = {}) {
+  parser::SectionNode s;
+  s.number = std::move(number);
+  s.title = std::move(title);
+  s.level = level;
+  s.node_id = std::move(id);
+  s.children = std::move(children);
+  return s;
+}
+
+inline parser::ParagraphNode paragraph(std::string text) { return parser::ParagraphNode{std::move(text), "p"}; }
+
+inline parser::ListItemNode item(std::string text, std::vector<parser::ListItemNode> children = {}) {
+  return parser::ListItemNode{std::move(text), std::move(children), "li"};
+}
 
 // Runs a test inside a fresh temporary directory and goes back afterwards.
 class ScratchDirTest : public ::testing::Test {
