@@ -1,0 +1,27 @@
+#pragma once
+// How the renderer reads files: every template, style sheet, settings file and image
+// goes through an AssetResolver, so that rendering can be tried on in-memory files.
+
+#include <string>
+
+#include "common/error.hpp"
+
+namespace scrivlet::render {
+
+class AssetResolver {
+ public:
+  virtual ~AssetResolver() = default;
+  // The whole file, which must be valid UTF-8.
+  virtual Result<std::string> read_text(const std::string& path) const = 0;
+  // The whole file as bytes.
+  virtual Result<std::string> read_bytes(const std::string& path) const = 0;
+};
+
+// Reads files by path, unchanged, relative to the current directory; caches nothing.
+class FsAssetResolver final : public AssetResolver {
+ public:
+  Result<std::string> read_text(const std::string& path) const override;
+  Result<std::string> read_bytes(const std::string& path) const override;
+};
+
+}  // namespace scrivlet::render

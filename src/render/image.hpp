@@ -1,0 +1,21 @@
+#pragma once
+// Images embedded into the page as data: URIs.
+
+#include <string>
+#include <string_view>
+
+#include "render/assets.hpp"
+
+namespace scrivlet::render {
+
+// Standard Base64 (RFC 4648 alphabet, "=" padding, no line breaks).
+std::string base64_encode(std::string_view bytes);
+
+// The media type for a file name's extension (ASCII letter case ignored).
+std::string_view mime_from_path(std::string_view path);
+
+// The src of an image element: a data: URI for a readable local file; the source as
+// written when it is empty, already a data:/http:/https: URI, or cannot be read.
+std::string embed_image_src(const AssetResolver& assets, const std::string& source);
+
+}  // namespace scrivlet::render

@@ -1,0 +1,24 @@
+#pragma once
+// Page assembly: body, document intro, outline layout, header ribbon, style sheets, base template.
+
+#include <string>
+
+#include "parser/document.hpp"
+#include "render/assets.hpp"
+#include "render/settings.hpp"
+#include "render/templates.hpp"
+
+namespace scrivlet::render {
+
+// The whole page for a document with its templates and settings; never fails.
+std::string render_document(const parser::Document& document, const TemplateSet& templates, const RenderHints& settings,
+                            const AssetResolver& assets);
+
+// The intro section: title, subtitle, description and the metadata list.
+std::string render_document_intro(const parser::Document& document);
+
+// A header setting: "{metadata.author}" and its kin (alone, spaces around allowed) become
+// the document's value; any other text stays as written.
+std::string resolve_placeholder(const std::string& value, const parser::Document& document);
+
+}  // namespace scrivlet::render

@@ -1,0 +1,17 @@
+#include "render/render.hpp"
+
+#include "render/page.hpp"
+#include "render/settings.hpp"
+#include "render/templates.hpp"
+
+namespace scrivlet::render {
+
+std::string render_html(const parser::Document& document) { return render_html(document, FsAssetResolver()); }
+
+std::string render_html(const parser::Document& document, const AssetResolver& assets) {
+  const RenderHints settings = read_render_settings(assets);
+  const TemplateSet templates = load_template_set(assets, settings);
+  return render_document(document, templates, settings, assets);
+}
+
+}  // namespace scrivlet::render

@@ -1,0 +1,20 @@
+#pragma once
+// The HTML renderer: the FINAL document tree to one standalone HTML page.
+
+#include <string>
+
+#include "parser/document.hpp"
+#include "render/assets.hpp"
+
+namespace scrivlet::render {
+
+// Renders the page, reading "SIDECAR/sidecar.yaml", the templates, the style sheets and
+// the images relative to the current directory. Every file that cannot be read falls
+// back (default settings, built-in template, no style, plain image reference), so it
+// never fails.
+std::string render_html(const parser::Document& document);
+
+// The same with every file read through the given resolver.
+std::string render_html(const parser::Document& document, const AssetResolver& assets);
+
+}  // namespace scrivlet::render

@@ -1,0 +1,171 @@
+#include "render/settings.hpp"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+#include "common/utf8.hpp"
+
+namespace scrivlet::render {
+namespace {
+
+constexpr std::array<std::pair<std::string_view, std::string TemplatePaths::*>, 10> kTemplateKeys = {{
+    {"base", &TemplatePaths::base},
+    {"layout", &TemplatePaths::layout},
+    {"header", &TemplatePaths::header},
+    {"section", &TemplatePaths::section},
+    {"paragraph", &TemplatePaths::paragraph},
+    {"list", &TemplatePaths::list},
+    {"figure", &TemplatePaths::figure},
+    {"code_block", &TemplatePaths::code_block},
+    {"admonition", &TemplatePaths::admonition},
+    {"table", &TemplatePaths::table},
+}};
+
+constexpr std::array<std::pair<std::string_view, std::string CssPaths::*>, 6> kCssKeys = {{
+    {"reset", &CssPaths::reset},
+    {"variables", &CssPaths::variables},
+    {"layout", &CssPaths::layout},
+    {"blocks", &CssPaths::blocks},
+    {"header", &CssPaths::header},
+    {"cover", &CssPaths::cover},
+}};
+
+template <class Record, std::size_t N>
+void set_path(Record& record, const std::array<std::pair<std::string_view, std::string Record::*>, N>& keys,
+              std::string_view key, std::string_view value) {
+  for (const auto& [name, member] : keys) {
+    if (name == key) record.*member = std::string(value);
+  }
+}
+
+std::string_view unquote(std::string_view value) {
+  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front()) {
+    return value.substr(1, value.size() - 2);
+  }
+  return value;
+}
+
+struct Entry {
+  std::string_view section;
+  std::string_view subsection;
+  std::string_view key;
+  std::string_view value;
+  std::size_t indent;
+};
+
+// Entries whose value is taken as it stands, and the on/off switches.
+struct TextEntry {
+  std::string_view section;
+  std::string_view key;
+  std::string RenderHints::*field;
+};
+constexpr TextEntry kTextEntries[] = {
+    {"header", "logo", &RenderHints::header_logo},     {"header", "left", &RenderHints::header_left},
+    {"header", "center", &RenderHints::header_center}, {"header", "right", &RenderHints::header_right},
+    {"outline", "title", &RenderHints::outline_title},
+};
+struct SwitchEntry {
+  std::string_view section;
+  std::optional<bool> RenderHints::*field;
+};
+constexpr SwitchEntry kSwitchEntries[] = {
+    {"header", &RenderHints::header_enabled},
+    {"outline", &RenderHints::outline_enabled},
+    {"cover", &RenderHints::cover_enabled},
+};
+
+void apply_entry(RenderHints& hints, const Entry& e) {
+  if (e.section == "templates") return set_path(hints.templates, kTemplateKeys, e.key, e.value);
+  if (e.section == "css") return set_path(hints.css, kCssKeys, e.key, e.value);
+  for (const auto& entry : kTextEntries) {
+    if (e.section == entry.section && e.key == entry.key) hints.*entry.field = e.value;
+  }
+  // An unreadable value clears a switch, so a bad later line undoes a good earlier one.
+  for (const auto& entry : kSwitchEntries) {
+    if (e.section == entry.section && e.key == "enabled") hints.*entry.field = parse_bool_hint(e.value);
+  }
+  if (e.section == "outline" && e.key == "max_depth") hints.outline_max_depth = parse_u8_hint(e.value);
+  if (e.section == "assets" && (e.key == "header_logo" || e.key == "logo") && hints.header_logo.empty()) {
+    hints.header_logo = e.value;
+  }
+  if (e.section == "components" && e.key == "enabled" && e.indent >= 6 && !e.subsection.empty()) {
+    // An unreadable component value leaves the switch as it was.
+    if (const auto on = parse_bool_hint(e.value)) hints.components[std::string(e.subsection)] = *on;
+  }
+}
+
+}  // namespace
+
+bool RenderHints::component_off(std::string_view name) const {
+  const auto it = components.find(name);
+  return it != components.end() && !it->second;
+}
+
+RenderHints parse_sidecar_render_hints(std::string_view text) {
+  RenderHints hints;
+  bool in_render = false;
+  std::string section;
+  std::string subsection;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    const std::size_t newline = text.find('\n', pos);
+    const std::size_t line_end = newline == std::string_view::npos ? text.size() : newline;
+    // Trimming the end also drops the carriage return of a CRLF line end.
+    const std::string_view line = trim_white_end(text.substr(pos, line_end - pos));
+    pos = newline == std::string_view::npos ? text.size() : newline + 1;
+
+    const std::string_view content = trim_white_start(line);
+    if (content.empty() || content.front() == '#') continue;
+    const std::size_t indent = std::min(line.find_first_not_of(' '), line.size());
+    if (indent == 0) {
+      section.clear();
+      subsection.clear();
+      in_render = content == "render:";
+      continue;
+    }
+    if (!in_render) continue;
+    if ((indent == 2 || indent == 4) && content.back() == ':') {
+      const std::string_view name = content.substr(0, content.find_last_not_of(':') + 1);
+      if (indent == 2) {
+        section = name;
+        subsection.clear();
+      } else {
+        subsection = name;
+      }
+      continue;
+    }
+    const std::size_t colon = content.find(':');
+    if (colon == std::string_view::npos) continue;
+    apply_entry(hints, Entry{section, subsection, trim_white(content.substr(0, colon)),
+                             unquote(trim_white(content.substr(colon + 1))), indent});
+  }
+  return hints;
+}
+
+RenderHints read_render_settings(const AssetResolver& assets) {
+  const auto text = assets.read_text("SIDECAR/sidecar.yaml");
+  return text ? parse_sidecar_render_hints(*text) : RenderHints{};
+}
+
+std::optional<bool> parse_bool_hint(std::string_view text) {
+  const std::string value = ascii_lower(trim_white(text));
+  if (value == "true" || value == "yes" || value == "on") return true;
+  if (value == "false" || value == "no" || value == "off") return false;
+  return std::nullopt;
+}
+
+std::optional<std::uint8_t> parse_u8_hint(std::string_view text) {
+  std::string_view digits = trim_white(text);
+  if (digits.starts_with('+')) digits.remove_prefix(1);
+  if (digits.empty()) return std::nullopt;
+  unsigned value = 0;
+  for (const char c : digits) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + static_cast<unsigned>(c - '0');
+    if (value > 255) return std::nullopt;
+  }
+  return static_cast<std::uint8_t>(value);
+}
+
+}  // namespace scrivlet::render

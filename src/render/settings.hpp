@@ -1,0 +1,77 @@
+#pragma once
+// Render settings: the `render` block of the sidecar file, read by a line reader of its own.
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "render/assets.hpp"
+
+namespace scrivlet::render {
+
+// Where each of the ten templates is looked up first.
+struct TemplatePaths {
+  std::string base = "SIDECAR/templates/base.html";
+  std::string layout = "SIDECAR/templates/layout.html";
+  std::string header = "SIDECAR/templates/header.html";
+  std::string section = "SIDECAR/templates/section.html";
+  std::string paragraph = "SIDECAR/templates/paragraph.html";
+  std::string list = "SIDECAR/templates/list.html";
+  std::string figure = "SIDECAR/templates/figure.html";
+  std::string code_block = "SIDECAR/templates/code_block.html";
+  std::string admonition = "SIDECAR/templates/admonition.html";
+  std::string table = "SIDECAR/templates/table.html";
+  bool operator==(const TemplatePaths&) const = default;
+};
+
+// The style sheets read into the page; the cover sheet only when its path is not empty.
+struct CssPaths {
+  std::string reset = "SIDECAR/css/reset.css";
+  std::string variables = "SIDECAR/css/variables.css";
+  std::string layout = "SIDECAR/css/layout.css";
+  std::string blocks = "SIDECAR/css/blocks.css";
+  std::string header = "SIDECAR/css/header.css";
+  std::string cover;
+  bool operator==(const CssPaths&) const = default;
+};
+
+// The options of one rendering. A default-constructed value is the default settings.
+struct RenderHints {
+  std::string header_logo;
+  std::string header_left;
+  std::string header_center;
+  std::string header_right;
+  std::string outline_title;
+  TemplatePaths templates;
+  CssPaths css;
+  // A component is off only when this map says so for its exact name.
+  std::map<std::string, bool, std::less<>> components;
+  std::optional<std::uint8_t> outline_max_depth;
+  std::optional<bool> header_enabled;
+  std::optional<bool> cover_enabled;
+  std::optional<bool> outline_enabled;
+
+  bool component_off(std::string_view name) const;
+  bool operator==(const RenderHints&) const = default;
+};
+
+// Reads the `render` block of a whole sidecar text; never fails (what it does not
+// understand is skipped).
+RenderHints parse_sidecar_render_hints(std::string_view text);
+
+// The settings of "SIDECAR/sidecar.yaml" under the current directory, or the default
+// settings when that file cannot be read as text.
+RenderHints read_render_settings(const AssetResolver& assets);
+
+// "true"/"yes"/"on" and "false"/"no"/"off" in any ASCII letter case, after trimming.
+std::optional<bool> parse_bool_hint(std::string_view text);
+
+// 0 to 255 in ASCII digits after trimming, with an optional leading "+".
+std::optional<std::uint8_t> parse_u8_hint(std::string_view text);
+
+// True when an optional switch is neither absent nor on.
+inline bool is_off(const std::optional<bool>& value) { return value.has_value() && !*value; }
+
+}  // namespace scrivlet::render

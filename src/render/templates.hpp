@@ -1,0 +1,51 @@
+#pragma once
+// HTML templates: the ten template texts of a rendering, their lookup, their built-in
+// copies, the placeholder fill, and style sheets turned into style elements.
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "render/assets.hpp"
+#include "render/settings.hpp"
+
+namespace scrivlet::render {
+
+struct TemplateSet {
+  std::string base;
+  std::string layout;
+  std::string header;
+  std::string section;
+  std::string paragraph;
+  std::string list;
+  std::string figure;
+  std::string code_block;
+  std::string admonition;
+  std::string table;
+  bool operator==(const TemplateSet&) const = default;
+};
+
+// The copies carried in the program, used when no template file can be read.
+const TemplateSet& builtin_templates();
+
+// The configured file, else the default file, else the built-in text.
+std::string load_template(const AssetResolver& assets, const std::string& configured, const std::string& fallback,
+                          std::string_view builtin);
+
+// The ten templates of a rendering, in the order base, layout, header, section, paragraph,
+// list, figure, code_block, admonition, table.
+TemplateSet load_template_set(const AssetResolver& assets, const RenderHints& settings);
+
+// (placeholder, value)
+using TplPair = std::pair<std::string_view, std::string_view>;
+
+// Fills a template: for each pair in order, every occurrence of its placeholder in the
+// current text, found in one left-to-right scan, is replaced by its value. Values are not
+// searched again for their own placeholder but are searched by later pairs.
+std::string tpl(std::string_view tmpl, std::initializer_list<TplPair> pairs);
+
+// "<style>\n{css}\n</style>" for a readable style sheet, else the empty text.
+std::string css_style_block(const AssetResolver& assets, const std::string& path);
+
+}  // namespace scrivlet::render

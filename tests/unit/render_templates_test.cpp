@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include "render/templates.hpp"
+#include "render_test_support.hpp"
+
+namespace scrivlet::render {
+namespace {
+
+TEST(BuiltinTemplates, SizesAndTextsAreExact) {
+  const TemplateSet& b = builtin_templates();
+  const std::pair<const std::string*, std::size_t> sizes[] = {
+      {&b.base, 305}, {&b.layout, 297}, {&b.header, 372},     {&b.section, 265},    {&b.paragraph, 35},
+      {&b.list, 54},  {&b.figure, 117}, {&b.code_block, 135}, {&b.admonition, 163}, {&b.table, 96},
+  };
+  for (const auto& [text, size] : sizes) {
+    EXPECT_EQ(text->size(), size) << *text;
+    // Only the base copy ends with a line feed.
+    EXPECT_EQ(text->back() == '\n', text == &b.base) << *text;
+  }
+  EXPECT_EQ(b.paragraph, "<p class=\"svt-paragraph\">{TEXT}</p>");
+  EXPECT_EQ(b.list, "<{TAG} class=\"svt-list {LIST_CLASS}\">\n{ITEMS}\n</{TAG}>");
+  EXPECT_EQ(b.section,
+            "<section class=\"svt-section lvl-{LEVEL}\" id=\"{ANCHOR}\">\n  <h{HLEVEL} class=\"svt-section-title\">\n"
+            "    <span class=\"svt-secnum\">{SECNUM}</span>\n    <span class=\"svt-title\">{TITLE}</span>\n"
+            "  </h{HLEVEL}>\n  <div class=\"svt-section-body\">\n    {CONTENT}\n  </div>\n</section>");
+  EXPECT_EQ(b.base,
+            "<!doctype html>\n<html lang=\"en\">\n<head>\n  <meta charset=\"utf-8\"/>\n  <meta name=\"viewport\" "
+            "content=\"width=device-width, initial-scale=1\"/>\n  <title>{TITLE}</title>\n  {CSS_RESET}\n"
+            "  {CSS_VARIABLES}\n  {CSS_LAYOUT}\n  {CSS_BLOCKS}\n  {CSS_HEADER}\n  {CSS_COVER}\n</head>\n<body>\n"
+            "  {HEADER}\n  {BODY}\n</body>\n</html>\n");
+  EXPECT_NE(b.layout.find("\n    </aside>\n\n    <main class=\"svt-content\">\n      {CONTENT}\n"), std::string::npos);
+  EXPECT_NE(b.header.find("    <img class=\"svt-header-logo\" src=\"{HEADER_SVG_SRC}\" alt=\"\"/>\n"),
+            std::string::npos);
+  EXPECT_NE(b.figure.find("src=\"{SRC}\" alt=\"{ALT}\"{WIDTH_ATTR}/>\n  {CAPTION}\n</figure>"), std::string::npos);
+}
+
+TEST(Tpl, OneScanPerPairInTheGivenOrder) {
+  EXPECT_EQ(tpl("<{TAG}>x</{TAG}>", {{"{TAG}", "ul"}}), "<ul>x</ul>");
+  // A value holding a later pair's placeholder gets it filled; an earlier one's stays.
+  EXPECT_EQ(tpl("{TITLE}|{HEADER}", {{"{TITLE}", "t{HEADER}"}, {"{HEADER}", "h"}}), "th|h");
+  EXPECT_EQ(tpl("{TITLE}|{HEADER}", {{"{HEADER}", "h"}, {"{TITLE}", "t{HEADER}"}}), "t{HEADER}|h");
+  // A value holding its own placeholder is not searched again (and does not loop).
+  EXPECT_EQ(tpl("{CONTENT}.{CONTENT}", {{"{CONTENT}", "a{CONTENT}"}}), "a{CONTENT}.a{CONTENT}");
+  EXPECT_EQ(tpl("{title} {X} {{A}}", {{"{TITLE}", "t"}, {"{A}", "x"}, {"{Y}", "y"}}), "{title} {X} {x}");
+  EXPECT_EQ(tpl("", {{"{A}", "x"}}), "");
+  EXPECT_EQ(tpl("{A}{A}", {{"{A}", ""}}), "");
+}
+
+class TemplateFiles : public testing::ScratchDirTest {};
+
+TEST_F(TemplateFiles, LookupFallsBackFromConfiguredToDefaultToBuiltin) {
+  const FsAssetResolver fs;
+  put("SIDECAR/templates/p.html", "<p>{TEXT}</p>\n");
+  put("mine.html", "mine");
+  put("empty.html", "");
+  put("bad.html", "<p>\xFF</p>");
+  std::filesystem::create_directories("adir.html");
+
+  EXPECT_EQ(load_template(fs, "mine.html", "SIDECAR/templates/p.html", "B"), "mine");
+  EXPECT_EQ(load_template(fs, "missing.html", "SIDECAR/templates/p.html", "B"), "<p>{TEXT}</p>\n");
+  EXPECT_EQ(load_template(fs, "", "SIDECAR/templates/p.html", "B"), "<p>{TEXT}</p>\n");
+  EXPECT_EQ(load_template(fs, "empty.html", "SIDECAR/templates/p.html", "B"), "");
+  EXPECT_EQ(load_template(fs, "bad.html", "SIDECAR/templates/p.html", "B"), "<p>{TEXT}</p>\n");
+  EXPECT_EQ(load_template(fs, "adir.html", "missing.html", "B"), "B");
+  EXPECT_EQ(load_template(fs, "missing.html", "bad.html", "B"), "B");
+}
+
+TEST_F(TemplateFiles, TemplateSetUsesSettingsDefaultsAndTheHyphenatedCodeBlockName) {
+  const FsAssetResolver fs;
+  EXPECT_EQ(load_template_set(fs, RenderHints{}), builtin_templates());
+
+  put("SIDECAR/templates/code-block.html", "hyphen");
+  put("SIDECAR/templates/base.html", "base file");
+  put("my/table.html", "my table");
+  RenderHints settings;
+  settings.templates.base = "my/missing.html";
+  settings.templates.table = "my/table.html";
+  TemplateSet expected = builtin_templates();
+  expected.base = "base file";
+  expected.table = "my table";
+  expected.code_block = "hyphen";
+  EXPECT_EQ(load_template_set(fs, settings), expected);
+
+  put("SIDECAR/templates/code_block.html", "underscore");
+  EXPECT_EQ(load_template_set(fs, settings).code_block, "underscore");
+  put("my/code.html", "configured");
+  settings.templates.code_block = "my/code.html";
+  EXPECT_EQ(load_template_set(fs, settings).code_block, "configured");
+}
+
+TEST_F(TemplateFiles, StyleBlocks) {
+  const FsAssetResolver fs;
+  put("a.css", "a { color: red; }\n");
+  put("empty.css", "");
+  put("bad.css", "\xC3");
+  std::filesystem::create_directories("dir.css");
+  EXPECT_EQ(css_style_block(fs, "a.css"), "<style>\na { color: red; }\n\n</style>");
+  EXPECT_EQ(css_style_block(fs, "empty.css"), "<style>\n\n</style>");
+  for (const char* unreadable : {"missing.css", "bad.css", "dir.css", ""}) {
+    EXPECT_EQ(css_style_block(fs, unreadable), "") << unreadable;
+  }
+}
+
+TEST(TemplateLookup, ReadsInTableOrderAndTriesTheConfiguredPathFirst) {
+  testing::MemoryAssetResolver assets;
+  RenderHints settings;
+  settings.templates.header = settings.templates.base;
+  (void)load_template_set(assets, settings);
+  const std::vector<std::string> expected = {
+      "SIDECAR/templates/base.html",       "SIDECAR/templates/base.html",       "SIDECAR/templates/layout.html",
+      "SIDECAR/templates/layout.html",     "SIDECAR/templates/base.html",       "SIDECAR/templates/header.html",
+      "SIDECAR/templates/section.html",    "SIDECAR/templates/section.html",    "SIDECAR/templates/paragraph.html",
+      "SIDECAR/templates/paragraph.html",  "SIDECAR/templates/list.html",       "SIDECAR/templates/list.html",
+      "SIDECAR/templates/figure.html",     "SIDECAR/templates/figure.html",     "SIDECAR/templates/code_block.html",
+      "SIDECAR/templates/code_block.html", "SIDECAR/templates/code-block.html", "SIDECAR/templates/admonition.html",
+      "SIDECAR/templates/admonition.html", "SIDECAR/templates/table.html",      "SIDECAR/templates/table.html",
+  };
+  EXPECT_EQ(assets.reads, expected);
+}
+
+}  // namespace
+}  // namespace scrivlet::render
