@@ -57,7 +57,7 @@ Status cli_main(const std::vector<std::string>& args) {
         } else if constexpr (std::is_same_v<T, InitCommand>) {
           return run_init(command);
         } else {
-          return Error("this command is not available yet");
+          return run_build(command);
         }
       },
       cli.command);

@@ -1,8 +1,11 @@
 #pragma once
 // The commands behind the command line.
 
+#include <string>
+
 #include "cli/cli.hpp"
 #include "common/error.hpp"
+#include "parser/document.hpp"
 
 namespace scrivlet::cli {
 
@@ -11,5 +14,14 @@ Status run_parse(const ParseCommand& command);
 
 // Writes the sample project carried in the program into command.path.
 Status run_init(const InitCommand& command);
+
+// TEXT file or project directory to one HTML page, writing the AST JSON files on the way.
+Status run_build(const BuildCommand& command);
+
+// Renders the FINAL tree with the current directory switched to base_directory.
+Result<std::string> render_in_directory(const std::string& base_directory, const parser::Document& final_document);
+
+// The parent of a canonical path, or "." when it has none.
+std::string parent_or_dot(const std::string& path);
 
 }  // namespace scrivlet::cli

@@ -1,0 +1,169 @@
+#include <limits.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <functional>
+#include <optional>
+
+#include "cli/commands.hpp"
+#include "common/directory.hpp"
+#include "common/file_io.hpp"
+#include "common/utf8.hpp"
+#include "inject/inject.hpp"
+#include "parser/parser.hpp"
+#include "render/render.hpp"
+
+namespace scrivlet::cli {
+namespace {
+
+// Everything the pipeline needs, worked out before it starts.
+struct BuildPlan {
+  std::string text_file;
+  std::optional<std::string> sidecar_file;
+  std::string html_output;
+  std::optional<std::string> base_json_output;
+  std::optional<std::string> final_json_output;
+  std::string base_directory;
+  bool strict = true;
+};
+
+std::string shown(const std::string& path) { return to_utf8_lossy(path); }
+
+Result<std::string> canonical_path(const std::string& path) {
+  char* resolved = ::realpath(path.c_str(), nullptr);
+  if (resolved == nullptr) return os_error(errno);
+  std::string out(resolved);
+  std::free(resolved);
+  return out;
+}
+
+// The parent of an absolute path without "." or ".." components; none for the root.
+std::optional<std::string> parent_of(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return std::nullopt;
+  if (path == "/") return std::nullopt;
+  return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+std::string join(const std::string& directory, const std::string& name) {
+  return directory.back() == '/' ? directory + name : directory + "/" + name;
+}
+
+Result<BuildPlan> plan_project_mode(const BuildCommand& command) {
+  if (command.sidecar) {
+    return Error("--sidecar is not allowed in project mode; use the project's SIDECAR/sidecar.yaml instead.");
+  }
+  auto project = canonical_path(command.input);
+  if (!project) return Error::wrap("failed to canonicalize project directory: " + shown(command.input), std::move(project).error());
+  const std::size_t slash = project->find_last_of('/');
+  const std::string name = project->substr(slash + 1);
+  if (name.empty() || !is_valid_utf8(name)) return Error("invalid project directory name");
+
+  BuildPlan plan;
+  plan.text_file = join(*project, "input.svt");
+  if (!path_exists(plan.text_file)) return Error("project mode expects input.svt in directory: " + shown(*project));
+  const std::string sidecar = join(join(*project, "SIDECAR"), "sidecar.yaml");
+  if (path_exists(sidecar)) plan.sidecar_file = sidecar;
+  plan.html_output = command.o.value_or(join(*project, name + ".html"));
+  plan.base_json_output = command.base_json.value_or(join(*project, name + ".base_ast.json"));
+  plan.final_json_output = command.final_json.value_or(join(*project, name + ".final_ast.json"));
+  plan.base_directory = *project;
+  return plan;
+}
+
+Result<BuildPlan> plan_file_mode(const BuildCommand& command) {
+  if (!path_exists(command.input)) return Error("input file does not exist: " + shown(command.input));
+  auto text_file = canonical_path(command.input);
+  if (!text_file) return Error::wrap("failed to canonicalize input file: " + shown(command.input), std::move(text_file).error());
+  if (!command.o) return Error("-o/--o is required in file mode");
+
+  BuildPlan plan;
+  plan.text_file = *text_file;
+  plan.html_output = *command.o;
+  plan.base_json_output = command.base_json;
+  plan.final_json_output = command.final_json;
+  plan.base_directory = parent_or_dot(*text_file);
+  if (command.sidecar) {
+    auto sidecar = canonical_path(*command.sidecar);
+    if (!sidecar) {
+      return Error::wrap("failed to canonicalize SIDECAR file: " + shown(*command.sidecar), std::move(sidecar).error());
+    }
+    // A sidecar file D/SIDECAR/sidecar.yaml makes D the base directory.
+    if (const auto parent = parent_of(*sidecar)) {
+      if (const auto grandparent = parent_of(*parent)) plan.base_directory = *grandparent;
+    }
+    plan.sidecar_file = *sidecar;
+  }
+  return plan;
+}
+
+Status write_output(const std::string& path, std::string_view data, const char* what) {
+  if (auto written = write_file(path, data); !written) {
+    return Error::wrap(std::string("failed to write ") + what + ": " + shown(path), std::move(written).error());
+  }
+  return {};
+}
+
+// Runs step with the current directory switched to directory, and switches back
+// whatever the step's result; a failed switch back replaces that result.
+template <class T>
+Result<T> in_directory(const std::string& directory, const std::function<Result<T>()>& step) {
+  std::string start;
+  {
+    std::vector<char> buffer(PATH_MAX);
+    while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
+      if (errno != ERANGE) return Error::wrap("failed to get current working directory", os_error(errno));
+      buffer.resize(buffer.size() * 2);
+    }
+    start = buffer.data();
+  }
+  if (::chdir(directory.c_str()) != 0) {
+    return Error::wrap("failed to change working directory to: " + shown(directory), os_error(errno));
+  }
+  Result<T> result = step();
+  if (::chdir(start.c_str()) != 0) {
+    return Error::wrap("failed to restore previous working directory: " + shown(start), os_error(errno));
+  }
+  return result;
+}
+
+}  // namespace
+
+std::string parent_or_dot(const std::string& path) { return parent_of(path).value_or("."); }
+
+Result<std::string> render_in_directory(const std::string& base_directory, const parser::Document& final_document) {
+  return in_directory<std::string>(base_directory,
+                                   [&]() -> Result<std::string> { return render::render_html(final_document); });
+}
+
+Status run_build(const BuildCommand& command) {
+  auto plan = is_directory(command.input) ? plan_project_mode(command) : plan_file_mode(command);
+  if (!plan) return std::move(plan).error();
+  plan->strict = !command.no_strict;
+
+  auto text = read_file_text(plan->text_file);
+  if (!text) return Error::wrap("failed to read input file: " + shown(plan->text_file), std::move(text).error());
+  const auto base = parser::parse_text(*text);
+  if (!base) return base.error();
+  if (plan->base_json_output) {
+    if (auto w = write_output(*plan->base_json_output, parser::document_to_pretty_json(*base), "BASE AST JSON"); !w) return w;
+  }
+
+  auto final_document = in_directory<parser::Document>(plan->base_directory, [&]() -> Result<parser::Document> {
+    if (!plan->sidecar_file) return *base;
+    auto sidecar = read_file_text(*plan->sidecar_file);
+    if (!sidecar) return Error::wrap("failed to read SIDECAR file: " + shown(*plan->sidecar_file), std::move(sidecar).error());
+    return inject::merge_basic_ast_and_sidecar_yaml(*base, *sidecar, plan->strict);
+  });
+  if (!final_document) return std::move(final_document).error();
+  if (plan->final_json_output) {
+    if (auto w = write_output(*plan->final_json_output, parser::document_to_pretty_json(*final_document), "FINAL AST JSON"); !w) return w;
+  }
+
+  auto html = render_in_directory(plan->base_directory, *final_document);
+  if (!html) return std::move(html).error();
+  return write_output(plan->html_output, *html, "output HTML file");
+}
+
+}  // namespace scrivlet::cli
