@@ -1,0 +1,55 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "cli/commands.hpp"
+
+namespace scrivlet::cli {
+namespace {
+
+TEST(BuildCommand, ParentOrDot) {
+  EXPECT_EQ(parent_or_dot("/a/b/c.svt"), "/a/b");
+  EXPECT_EQ(parent_or_dot("/c.svt"), "/");
+  EXPECT_EQ(parent_or_dot("/"), ".");
+}
+
+// Runs in a directory of its own and returns to the test's directory afterwards.
+class DirectorySwitch : public ::testing::Test {
+ protected:
+  void SetUp() override { start_ = std::filesystem::current_path(); }
+  void TearDown() override { std::filesystem::current_path(start_); }
+  std::filesystem::path start_;
+};
+
+TEST_F(DirectorySwitch, MissingBaseDirectoryIsReportedAndNothingChanges) {
+  const auto html = render_in_directory("/nonexistent-base-dir", parser::Document{});
+  ASSERT_FALSE(html);
+  EXPECT_EQ(html.error().message(), "failed to change working directory to: /nonexistent-base-dir");
+  ASSERT_NE(html.error().cause(), nullptr);
+  EXPECT_EQ(html.error().cause()->message(), "No such file or directory (os error 2)");
+  EXPECT_EQ(std::filesystem::current_path(), start_);
+}
+
+TEST_F(DirectorySwitch, UnreadableCurrentDirectoryIsReported) {
+  char pattern[] = "/tmp/scrivlet-gone-XXXXXX";
+  ASSERT_NE(::mkdtemp(pattern), nullptr);
+  ASSERT_EQ(::chdir(pattern), 0);
+  ASSERT_EQ(::rmdir(pattern), 0);
+  const auto html = render_in_directory("/", parser::Document{});
+  ASSERT_FALSE(html);
+  EXPECT_EQ(html.error().message(), "failed to get current working directory");
+  ASSERT_NE(html.error().cause(), nullptr);
+  EXPECT_EQ(html.error().cause()->message(), "No such file or directory (os error 2)");
+}
+
+TEST_F(DirectorySwitch, RendersInsideTheBaseDirectoryAndComesBack) {
+  const auto html = render_in_directory("/", parser::Document{});
+  ASSERT_TRUE(html);
+  EXPECT_NE(html->find("<!doctype html>"), std::string::npos);
+  EXPECT_EQ(std::filesystem::current_path(), start_);
+}
+
+}  // namespace
+}  // namespace scrivlet::cli
