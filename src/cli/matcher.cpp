@@ -115,9 +115,10 @@ class CommandReader {
       pending_ = arg;
       return std::nullopt;
     }
+    // The flag is not read yet: its usage line shows only what came before it.
     if (eq != std::string_view::npos) {
       return usage_error(
-          {unexpected_value_message(to_utf8_lossy(body.substr(eq + 1)), usage_form(*arg)), {}, reduced({arg})});
+          {unexpected_value_message(to_utf8_lossy(body.substr(eq + 1)), usage_form(*arg)), {}, reduced()});
     }
     return react(*arg, /*long_form=*/true);
   }

@@ -112,6 +112,21 @@ TEST(CliMatcher, FirstProblemWins) {
   }
 }
 
+// The usage line of a flag given a value shows the arguments read before that word; the
+// flag itself only when it was given earlier.
+TEST(CliMatcher, FlagWithValueUsageLine) {
+  const std::vector<std::pair<Args, std::string>> cases = {
+      {{"init", "--force=1"}, "Usage: scrivlet-cli init <PATH>"},
+      {{"build", "-o", "x", "--no-strict=yes"}, "Usage: scrivlet-cli build --o <O> <INPUT>"},
+      {{"build", "in", "--no-strict", "--no-strict=yes"}, "Usage: scrivlet-cli build --no-strict <INPUT>"},
+  };
+  for (const auto& [words, usage] : cases) {
+    const CliExit exit = exit_of(words);
+    EXPECT_EQ(exit.status, 2);
+    EXPECT_NE(exit.text.find("\n\n" + usage + "\n\n"), std::string::npos) << joined(words) << exit.text;
+  }
+}
+
 TEST(CliMatcher, InvalidUtf8) {
   // In a value: the dedicated error with the command's full usage line.
   const std::string invalid_value =
