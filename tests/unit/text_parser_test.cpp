@@ -216,6 +216,19 @@ TEST(TextParser, ListBoundaries) {
             "  ol-1-3\n    li-1-o3-0 again\n");
 }
 
+TEST(TextParser, PatternsSeparateOnlyAtWhiteSpaceAndDotTakesLineSeparators) {
+  // U+0085 separates like a space; U+180E is not white space, so those lines are plain text.
+  // U+2028 inside a title or item is an ordinary character, not a line end.
+  EXPECT_EQ(outline_of(kCover + "1\xC2\x85One \xE2\x80\xA8 x\n\n1\xE1\xA0\x8E" "A\n\nnext\n-\xE1\xA0\x8E" "b\n"
+                                "-\xC2\x85item\xE2\x80\xA8y\n1)\xE1\xA0\x8E" "c\n1)\xC2\x85" "d\n"),
+            "sec-1 [1] One \xE2\x80\xA8 x level 1 line 6\n"
+            "  p-1-0 1\xE1\xA0\x8E" "A\n"
+            "  p-1-1 next\n-\xE1\xA0\x8E" "b\n"
+            "  bl-1-0\n    li-1-b0-0 item\xE2\x80\xA8y\n"
+            "  p-1-2 1)\xE1\xA0\x8E" "c\n"
+            "  ol-1-1\n    li-1-o1-0 d\n");
+}
+
 TEST(NodeIds, MakeNodeId) {
   EXPECT_EQ(make_node_id("p", {}), "p");
   EXPECT_EQ(make_node_id("p", {"", ""}), "p");
