@@ -21,8 +21,13 @@ Result<LinePattern> LinePattern::compile(std::string_view source, std::string_vi
   auto compiled = std::make_shared<Compiled>();
   int error_code = 0;
   PCRE2_SIZE error_offset = 0;
+  // Only a line feed ends a line, whatever the library's build default, so "." takes
+  // U+0085, U+2028 and U+2029 like any other character.
+  pcre2_compile_context* context = pcre2_compile_context_create(nullptr);
+  pcre2_set_newline(context, PCRE2_NEWLINE_LF);
   compiled->code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(source.data()), source.size(),
-                                 PCRE2_UTF | PCRE2_UCP | PCRE2_DOLLAR_ENDONLY, &error_code, &error_offset, nullptr);
+                                 PCRE2_UTF | PCRE2_UCP | PCRE2_DOLLAR_ENDONLY, &error_code, &error_offset, context);
+  pcre2_compile_context_free(context);
   if (compiled->code == nullptr) {
     PCRE2_UCHAR buffer[256];
     pcre2_get_error_message(error_code, buffer, sizeof buffer);
