@@ -23,7 +23,7 @@ const char* node_type_name(const Node& node) {
 }
 
 const std::string& node_id(const Node& node) {
-  return std::visit([](const auto& n) -> const std::string& { return n.node_id; }, node.kind);
+  return node.visit([](const auto& n) -> const std::string& { return n.node_id; });
 }
 
 }  // namespace scrivlet::parser

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -122,27 +123,73 @@ struct AdmonitionNode {
   bool operator==(const AdmonitionNode&) const;
 };
 
+// Owns one value on the heap and copies it deeply, so nodes stay small and cheap to move
+// while the tree keeps plain value semantics.
+template <class T>
+class Box {
+ public:
+  Box(T value) : ptr_(std::make_unique<T>(std::move(value))) {}
+  Box(const Box& other) : ptr_(std::make_unique<T>(*other.ptr_)) {}
+  Box(Box&&) noexcept = default;
+  Box& operator=(const Box& other) {
+    if (this != &other) ptr_ = std::make_unique<T>(*other.ptr_);
+    return *this;
+  }
+  Box& operator=(Box&&) noexcept = default;
+
+  T& operator*() { return *ptr_; }
+  const T& operator*() const { return *ptr_; }
+  T* operator->() { return ptr_.get(); }
+  const T* operator->() const { return ptr_.get(); }
+
+  bool operator==(const Box& other) const { return *ptr_ == *other.ptr_; }
+
+ private:
+  std::unique_ptr<T> ptr_;
+};
+
 // One block of the tree: a closed set of ten kinds, in this order.
 struct Node {
-  using Variant = std::variant<SectionNode, ParagraphNode, BulletListNode, OrderedListNode, ListItemNode, CoverNode,
-                               FigureNode, CodeBlockNode, TableNode, AdmonitionNode>;
+  using Variant = std::variant<Box<SectionNode>, Box<ParagraphNode>, Box<BulletListNode>, Box<OrderedListNode>,
+                               Box<ListItemNode>, Box<CoverNode>, Box<FigureNode>, Box<CodeBlockNode>,
+                               Box<TableNode>, Box<AdmonitionNode>>;
   Variant kind;
 
   template <class T>
-    requires(!std::is_same_v<std::remove_cvref_t<T>, Node> && std::is_constructible_v<Variant, T>)
-  Node(T&& k) : kind(std::forward<T>(k)) {}
+    requires std::is_constructible_v<Variant, Box<std::remove_cvref_t<T>>>
+  Node(T&& k) : kind(Box<std::remove_cvref_t<T>>(std::forward<T>(k))) {}
 
   template <class T>
   bool is() const {
-    return std::holds_alternative<T>(kind);
+    return std::holds_alternative<Box<T>>(kind);
   }
   template <class T>
   T& as() {
-    return std::get<T>(kind);
+    return *std::get<Box<T>>(kind);
   }
   template <class T>
   const T& as() const {
-    return std::get<T>(kind);
+    return *std::get<Box<T>>(kind);
+  }
+  template <class T>
+  T* get_if() {
+    auto* box = std::get_if<Box<T>>(&kind);
+    return box ? &**box : nullptr;
+  }
+  template <class T>
+  const T* get_if() const {
+    const auto* box = std::get_if<Box<T>>(&kind);
+    return box ? &**box : nullptr;
+  }
+
+  // Calls f with the node's kind record (a SectionNode, a ParagraphNode, ...).
+  template <class F>
+  decltype(auto) visit(F&& f) {
+    return std::visit([&](auto& box) -> decltype(auto) { return f(*box); }, kind);
+  }
+  template <class F>
+  decltype(auto) visit(F&& f) const {
+    return std::visit([&](const auto& box) -> decltype(auto) { return f(*box); }, kind);
   }
 
   bool operator==(const Node&) const;

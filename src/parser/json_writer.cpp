@@ -97,7 +97,7 @@ void append_nodes(std::string& out, const std::vector<Node>& nodes, int depth);
 void append_node(std::string& out, const Node& node, int depth) {
   Container obj(out, depth, '{', '}');
   append_string_member(obj, out, "type", node_type_name(node));
-  std::visit(
+  node.visit(
       [&](const auto& n) {
         using T = std::decay_t<decltype(n)>;
         if constexpr (std::is_same_v<T, SectionNode>) {
@@ -158,8 +158,7 @@ void append_node(std::string& out, const Node& node, int depth) {
           append_optional_hints(obj, out, n.render_hints);
           append_string_member(obj, out, "node_id", n.node_id);
         }
-      },
-      node.kind);
+      });
 }
 
 void append_nodes(std::string& out, const std::vector<Node>& nodes, int depth) {
@@ -189,13 +188,13 @@ std::size_t estimate_nodes_size(const std::vector<Node>& nodes, std::size_t dept
   std::size_t size = 0;
   for (const auto& node : nodes) {
     size += 14 * depth + 60 + node_id(node).size();
-    if (const auto* s = std::get_if<SectionNode>(&node.kind)) {
+    if (const auto* s = node.get_if<SectionNode>()) {
       size += s->number.size() + s->title.size() + 16 * depth + 120 + estimate_nodes_size(s->children, depth + 2);
-    } else if (const auto* p = std::get_if<ParagraphNode>(&node.kind)) {
+    } else if (const auto* p = node.get_if<ParagraphNode>()) {
       size += p->text.size() + 2 * depth + 20;
-    } else if (const auto* b = std::get_if<BulletListNode>(&node.kind)) {
+    } else if (const auto* b = node.get_if<BulletListNode>()) {
       size += estimate_items_size(b->items, depth + 2);
-    } else if (const auto* o = std::get_if<OrderedListNode>(&node.kind)) {
+    } else if (const auto* o = node.get_if<OrderedListNode>()) {
       size += estimate_items_size(o->items, depth + 2);
     } else {
       size += 200;

@@ -128,7 +128,7 @@ struct BlockRenderer {
 }  // namespace
 
 std::string render_block(const Node& node, const BlockContext& context) {
-  return std::visit(BlockRenderer{context}, node.kind);
+  return node.visit(BlockRenderer{context});
 }
 
 std::string render_paragraph(const parser::ParagraphNode& paragraph, const TemplateSet& templates) {
