@@ -64,18 +64,18 @@ Status check_target_keys(const InjectionSpec& entry, bool strict, const WarnSink
 }
 
 // The entry's section, or none after the lenient warning; an Error in strict mode.
-Result<SectionNode*> target_section(parser::Document& doc, const InjectionSpec& entry, bool strict,
+Result<SectionNode*> target_section(const SectionIndex& sections, const InjectionSpec& entry, bool strict,
                                     const WarnSink& warn) {
-  SectionNode* section = find_section_by_number(doc.children, entry.target.section);
+  SectionNode* section = sections.find(entry.target.section);
   if (section) return section;
   auto st = strict_error_or_warn(strict, warn, "target section not found: " + entry.target.section);
   if (!st.ok()) return std::move(st).error();
   return static_cast<SectionNode*>(nullptr);
 }
 
-Status apply_reclassify(parser::Document& doc, const InjectionSpec& entry, std::uint64_t index, bool strict,
+Status apply_reclassify(const SectionIndex& sections, const InjectionSpec& entry, std::uint64_t index, bool strict,
                         const WarnSink& warn) {
-  auto section = target_section(doc, entry, strict, warn);
+  auto section = target_section(sections, entry, strict, warn);
   if (!section.ok()) return std::move(section).error();
   if (!*section) return {};
   if (type_group(entry.type) != TypeGroup::Admonition) {
@@ -140,9 +140,9 @@ Result<Node> new_block(const InjectionSpec& entry, std::uint64_t index, TypeGrou
   }
 }
 
-Status apply_injection(parser::Document& doc, const InjectionSpec& entry, std::uint64_t index, bool strict,
+Status apply_injection(const SectionIndex& sections, const InjectionSpec& entry, std::uint64_t index, bool strict,
                        const WarnSink& warn) {
-  auto section = target_section(doc, entry, strict, warn);
+  auto section = target_section(sections, entry, strict, warn);
   if (!section.ok()) return std::move(section).error();
   if (!*section) return {};
   const TypeGroup group = type_group(entry.type);
@@ -167,10 +167,10 @@ std::string entry_label(std::string_view list, std::uint64_t index, const std::s
   return std::string(list) + " #" + std::to_string(index) + " (" + type + ")";
 }
 
-using ApplyFn = Status (*)(parser::Document&, const InjectionSpec&, std::uint64_t, bool, const WarnSink&);
+using ApplyFn = Status (*)(const SectionIndex&, const InjectionSpec&, std::uint64_t, bool, const WarnSink&);
 
 // Applies every entry of one list in order; the first error ends the pass.
-Status apply_all(parser::Document& doc, const std::vector<InjectionSpec>& entries, std::string_view list,
+Status apply_all(const SectionIndex& sections, const std::vector<InjectionSpec>& entries, std::string_view list,
                  ApplyFn apply, bool strict, const WarnSink& warn) {
   for (std::uint64_t index = 0; index < entries.size(); ++index) {
     const InjectionSpec& entry = entries[index];
@@ -178,7 +178,7 @@ Status apply_all(parser::Document& doc, const std::vector<InjectionSpec>& entrie
     if (auto st = check_target_keys(entry, strict, warn); !st.ok()) {
       return Error::wrap("failed to validate target keys for " + label, std::move(st).error());
     }
-    if (auto st = apply(doc, entry, index, strict, warn); !st.ok()) {
+    if (auto st = apply(sections, entry, index, strict, warn); !st.ok()) {
       return Error::wrap("failed to apply " + label, std::move(st).error());
     }
   }
@@ -211,10 +211,11 @@ Result<parser::Document> merge_basic_ast_and_sidecar_yaml(const parser::Document
     return Error::wrap("failed to extract injections from sidecar YAML", std::move(reclassify).error());
   }
   parser::Document final_doc = base;
-  if (auto st = apply_all(final_doc, *reclassify, "reclassify", apply_reclassify, strict, warn); !st.ok()) {
+  const SectionIndex sections(final_doc.children);
+  if (auto st = apply_all(sections, *reclassify, "reclassify", apply_reclassify, strict, warn); !st.ok()) {
     return std::move(st).error();
   }
-  if (auto st = apply_all(final_doc, *injections, "injection", apply_injection, strict, warn); !st.ok()) {
+  if (auto st = apply_all(sections, *injections, "injection", apply_injection, strict, warn); !st.ok()) {
     return std::move(st).error();
   }
   return final_doc;

@@ -67,6 +67,21 @@ SectionNode* find_section_by_number(std::vector<Node>& nodes, std::string_view t
   return nullptr;
 }
 
+SectionIndex::SectionIndex(std::vector<Node>& nodes) : nodes_(nodes) {
+  for (auto& node : nodes) {
+    if (!node.is<SectionNode>()) continue;
+    auto& section = node.as<SectionNode>();
+    for (const auto& child : section.children) nested_ = nested_ || child.is<SectionNode>();
+    first_.try_emplace(without_trailing_stops(section.number), &section);
+  }
+}
+
+SectionNode* SectionIndex::find(std::string_view target) const {
+  if (nested_) return find_section_by_number(nodes_, target);
+  const auto it = first_.find(without_trailing_stops(target));
+  return it == first_.end() ? nullptr : it->second;
+}
+
 std::optional<std::size_t> find_nth_note(const std::vector<Node>& children, std::uint64_t n) {
   return find_nth(children, n, [](const Node& node) {
     if (!node.is<parser::AdmonitionNode>()) return false;

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "common/error.hpp"
@@ -22,6 +23,21 @@ Status strict_error_or_warn(bool strict, const WarnSink& warn, const std::string
 // The first section, depth first, whose number equals target once trailing full stops are
 // removed from both; compared as text.
 parser::SectionNode* find_section_by_number(std::vector<parser::Node>& nodes, std::string_view target);
+
+// find_section_by_number over one tree for many targets, each in constant time. Injection never
+// adds, removes or renumbers sections and leaves the top-level list alone, so the index built once
+// holds for the whole merge. A section holding a section (never built by the parser) could be
+// moved into an admonition by a range wrap, so such a tree is walked on every lookup instead.
+class SectionIndex {
+ public:
+  explicit SectionIndex(std::vector<parser::Node>& nodes);
+  parser::SectionNode* find(std::string_view target) const;
+
+ private:
+  std::vector<parser::Node>& nodes_;
+  bool nested_ = false;
+  std::unordered_map<std::string_view, parser::SectionNode*> first_;  // number without trailing stops
+};
 
 // Places node by the first selector of target that is set: prepend, after_block,
 // before_paragraph, after_paragraph, after_list, after_note; else at the end.

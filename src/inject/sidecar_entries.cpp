@@ -136,23 +136,6 @@ Status position(const Value& raw, std::optional<std::uint64_t>& out) {
   return invalid_type(v, "usize");
 }
 
-bool holds_tag(const Value& v) {
-  switch (v.kind()) {
-    case Value::Kind::Tagged: return true;
-    case Value::Kind::Sequence:
-      for (const auto& e : v.as_sequence()) {
-        if (holds_tag(e)) return true;
-      }
-      return false;
-    case Value::Kind::Mapping:
-      for (const auto& [k, val] : v.as_mapping()) {
-        if (holds_tag(k) || holds_tag(val)) return true;
-      }
-      return false;
-    default: return false;
-  }
-}
-
 Result<std::string> field_key(const Value& raw) {
   const Value& key = untag(raw);
   if (key.kind() != Value::Kind::String) return invalid_type(key, "field identifier");
@@ -203,7 +186,7 @@ Result<TargetSpec> TargetSpec::visit_map(const Mapping& mapping) {
     if (!key.ok()) return std::move(key).error();
     const auto field = visit_str(*key);
     if (!field) {
-      if (holds_tag(value)) return Error("untagged and internally tagged enums do not support enum input");
+      if (value.holds_tag()) return Error("untagged and internally tagged enums do not support enum input");
       t.unknown_keys.insert_or_assign(std::move(*key), value);
       continue;
     }

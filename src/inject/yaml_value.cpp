@@ -84,6 +84,7 @@ struct TaggedData {
 struct Value::Data {
   std::variant<std::monostate, bool, Number, std::string, Sequence, Mapping, TaggedData> v;
   std::size_t hash = 0;
+  bool holds_tag = false;
 };
 
 namespace {
@@ -109,21 +110,29 @@ Value Value::string(std::string v) {
 
 Value Value::sequence(Sequence v) {
   std::size_t h = 4;
-  for (const auto& e : v) h = mix(h, e.hash());
-  return Value(std::make_shared<const Data>(Data{std::move(v), h}));
+  bool tagged = false;
+  for (const auto& e : v) {
+    h = mix(h, e.hash());
+    tagged = tagged || e.holds_tag();
+  }
+  return Value(std::make_shared<const Data>(Data{std::move(v), h, tagged}));
 }
 
 Value Value::mapping(Mapping v) {
   // Order-independent, like mapping equality.
   std::size_t sum = 0;
-  for (const auto& [k, val] : v) sum += mix(k.hash(), val.hash());
+  bool tagged = false;
+  for (const auto& [k, val] : v) {
+    sum += mix(k.hash(), val.hash());
+    tagged = tagged || k.holds_tag() || val.holds_tag();
+  }
   const std::size_t h = mix(5, sum);
-  return Value(std::make_shared<const Data>(Data{std::move(v), h}));
+  return Value(std::make_shared<const Data>(Data{std::move(v), h, tagged}));
 }
 
 Value Value::tagged(Tag tag, Value inner) {
   const std::size_t h = mix(mix(6, std::hash<std::string_view>{}(tag_core(tag.text))), inner.hash());
-  return Value(std::make_shared<const Data>(Data{TaggedData{std::move(tag), std::move(inner)}, h}));
+  return Value(std::make_shared<const Data>(Data{TaggedData{std::move(tag), std::move(inner)}, h, true}));
 }
 
 Value::Kind Value::kind() const {
@@ -148,6 +157,8 @@ const Tag& Value::tag() const { return std::get<TaggedData>(data_->v).tag; }
 const Value& Value::inner() const { return std::get<TaggedData>(data_->v).inner; }
 
 std::size_t Value::hash() const { return data_ ? data_->hash : 1; }
+
+bool Value::holds_tag() const { return data_ && data_->holds_tag; }
 
 namespace {
 

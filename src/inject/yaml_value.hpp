@@ -82,6 +82,9 @@ class Value {
   bool operator==(const Value& other) const;
   // Consistent with ==; cached, so hashing a shared subtree is cheap.
   std::size_t hash() const;
+  // True when this value or anything within it is tagged; cached like the hash, since an expanded
+  // alias may stand for far more nodes than the text holds.
+  bool holds_tag() const;
 
  private:
   struct Data;

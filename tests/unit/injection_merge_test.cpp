@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <sstream>
 
 #include "inject/inject.hpp"
@@ -459,6 +460,29 @@ TEST(MergeScale, ManyEntriesOnALargeTree) {
   auto r = merge_basic_ast_and_sidecar_yaml(base, sidecar, true, [](std::string_view) {});
   ASSERT_TRUE(r.ok()) << r.error().message();
   EXPECT_EQ(ids(r->children.front().as<parser::SectionNode>().children), "p0 inj-paragraph-1999");
+}
+
+TEST(MergeScale, FindingTheLastOfManySectionsCostsNoMoreThanTheFirst) {
+  constexpr int kSections = 50'000;
+  constexpr int kEntries = 5'000;
+  std::vector<parser::Node> sections;
+  for (int i = 1; i <= kSections; ++i) sections.push_back(section(std::to_string(i), {}));
+  const parser::Document base = document(std::move(sections));
+  const auto timed_merge = [&](const std::string& target, std::size_t position) {
+    std::string sidecar = "injections:\n";
+    for (int i = 0; i < kEntries; ++i) sidecar += "  - {type: paragraph, text: x, target: {section: '" + target + "'}}\n";
+    const auto start = std::chrono::steady_clock::now();
+    auto r = merge_basic_ast_and_sidecar_yaml(base, sidecar, true, [](std::string_view) {});
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_TRUE(r.ok());
+    if (r.ok()) {
+      EXPECT_EQ(r->children[position].as<parser::SectionNode>().children.size(), std::size_t{kEntries});
+    }
+    return elapsed;
+  };
+  const auto first = timed_merge("1", 0);
+  const auto last = timed_merge(std::to_string(kSections) + ".", kSections - 1);
+  EXPECT_LT(last, 3 * first + std::chrono::milliseconds(500));
 }
 
 }  // namespace

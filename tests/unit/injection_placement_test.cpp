@@ -47,6 +47,21 @@ TEST(SectionLookup, TrailingStopsAndExactText) {
   EXPECT_EQ(found("stray"), "none");
 }
 
+TEST(SectionLookup, IndexAgreesWithTheWalk) {
+  // A flat tree (indexed) with a number written twice, and a tree with a nested section (walked).
+  std::vector<parser::Node> flat = {paragraph("stray"), section("1", {}), section("2.3.", {}), section("2.3", {}),
+                                    section("4", {paragraph("p")})};
+  std::vector<parser::Node> nested = {section("1", {}), section("5", {section("5.1", {})}), section("5.1", {})};
+  for (auto* nodes : {&flat, &nested}) {
+    const SectionIndex index(*nodes);
+    for (const char* target : {"1", "1.", "2.3", "2.3..", "4", "5.1", "5.1.", "5", "", "stray", "02.3", "2.3 "}) {
+      EXPECT_EQ(index.find(target), find_section_by_number(*nodes, target)) << target;
+    }
+  }
+  EXPECT_EQ(SectionIndex(flat).find("2.3")->node_id, "sec-2.3.");
+  EXPECT_EQ(SectionIndex(nested).find("5.1"), &nested[1].as<SectionNode>().children[0].as<SectionNode>());
+}
+
 TEST(Placement, SelectorsAndTheirPrecedence) {
   struct Case {
     const char* name;

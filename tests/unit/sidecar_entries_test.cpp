@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
 namespace scrivlet::inject {
@@ -113,6 +114,8 @@ TEST(SidecarLists, MessagesInTheirOrder) {
        "untagged and internally tagged enums do not support enum input"},
       {"injections: [{type: note, target: {section: '1', hint: [1, {a: !x 2}]}}]",
        "untagged and internally tagged enums do not support enum input"},
+      {"injections: [{type: note, target: {section: '1', hint: {k: [{!x a: 1}]}}}]",
+       "untagged and internally tagged enums do not support enum input"},
       // Mapping order decides; the missing fields come last.
       {"injections: [{title: 1, target: ~}]", "invalid type: integer `1`, expected a string"},
       {"injections: [{target: {section: 1}}]", "invalid type: integer `1`, expected a string"},
@@ -191,6 +194,24 @@ TEST(SidecarEntries, VisitStrComparesExactly) {
   EXPECT_EQ(InjectionSpec::visit_str("Type"), std::nullopt);
   EXPECT_EQ(TargetSpec::visit_str("to_node"), TargetSpec::Field::ToNode);
   EXPECT_EQ(TargetSpec::visit_str("section "), std::nullopt);
+}
+
+TEST(SidecarEntries, UnknownTargetKeyHoldingManyAliasesIsCheckedQuickly) {
+  // 40,000 aliases of a 40,000-element list: 1.6 billion elements once expanded, within the
+  // repetition limit; the tag check must not walk every copy.
+  constexpr int kCount = 40'000;
+  std::string yaml = "big: &b [";
+  for (int i = 0; i < kCount; ++i) yaml += "x, ";
+  yaml += "x]\ninjections: [{type: note, target: {section: '1', hint: [";
+  for (int i = 0; i < kCount; ++i) yaml += "*b, ";
+  std::string tagged = yaml + "!t x]}}]\n";
+  yaml += "*b]}}]\n";
+  const auto start = std::chrono::steady_clock::now();
+  auto r = read(yaml);
+  ASSERT_TRUE(r.ok()) << r.error().message();
+  EXPECT_EQ(r->front().target.unknown_keys.count("hint"), 1u);
+  EXPECT_EQ(read_error(tagged), "untagged and internally tagged enums do not support enum input");
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }
 
 TEST(SidecarLists, InjectionsErrorWinsOverReclassify) {
