@@ -139,6 +139,7 @@ class Builder {
       // where it is used, and its nesting fits the budget.
       if (it->second.aliases > limit_ - aliases_) return Error(kRepetitionLimit);
       aliases_ += it->second.aliases;
+      if (!copy(it->second.value)) return Error(kRepetitionLimit);
       return Built{it->second.value, it->second.depth};
     }
     // A node still being built (an alias inside its own anchor) or one nested too deep for this
@@ -147,7 +148,18 @@ class Builder {
     pos_ = e.first;
     auto r = node(budget, path, false);
     pos_ = resume;
+    if (r.ok() && !copy(r->value)) return Error(kRepetitionLimit);
     return r;
+  }
+
+  // Counts the nodes an alias stands for against the same limit as the expansions: a few
+  // expansions of a large node would otherwise let a small text build a huge value once
+  // it is copied out.
+  bool copy(const Value& value) {
+    const std::uint64_t nodes = value.node_count();
+    if (nodes > limit_ - copied_) return false;
+    copied_ += nodes;
+    return true;
   }
 
   Result<Built> scalar(const Event& e, const Path& path, bool content_of_tag) {
@@ -218,6 +230,7 @@ class Builder {
   const EventDocument& doc_;
   std::size_t pos_ = 0;
   std::uint64_t aliases_ = 0;
+  std::uint64_t copied_ = 0;  // nodes standing for aliases
   std::uint64_t limit_ = 0;
   std::unordered_map<std::size_t, Memo> memo_;
 };

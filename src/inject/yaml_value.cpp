@@ -85,11 +85,16 @@ struct Value::Data {
   std::variant<std::monostate, bool, Number, std::string, Sequence, Mapping, TaggedData> v;
   std::size_t hash = 0;
   bool holds_tag = false;
+  std::uint64_t nodes = 1;  // with shared subtrees counted each time they stand
 };
 
 namespace {
 
 std::size_t mix(std::size_t seed, std::size_t h) { return seed ^ (h + 0x9e3779b97f4a7c15ull + (seed << 6) + (seed >> 2)); }
+
+std::uint64_t add_saturating(std::uint64_t a, std::uint64_t b) {
+  return a > std::numeric_limits<std::uint64_t>::max() - b ? std::numeric_limits<std::uint64_t>::max() : a + b;
+}
 
 }  // namespace
 
@@ -111,28 +116,33 @@ Value Value::string(std::string v) {
 Value Value::sequence(Sequence v) {
   std::size_t h = 4;
   bool tagged = false;
+  std::uint64_t nodes = 1;
   for (const auto& e : v) {
     h = mix(h, e.hash());
     tagged = tagged || e.holds_tag();
+    nodes = add_saturating(nodes, e.node_count());
   }
-  return Value(std::make_shared<const Data>(Data{std::move(v), h, tagged}));
+  return Value(std::make_shared<const Data>(Data{std::move(v), h, tagged, nodes}));
 }
 
 Value Value::mapping(Mapping v) {
   // Order-independent, like mapping equality.
   std::size_t sum = 0;
   bool tagged = false;
+  std::uint64_t nodes = 1;
   for (const auto& [k, val] : v) {
     sum += mix(k.hash(), val.hash());
     tagged = tagged || k.holds_tag() || val.holds_tag();
+    nodes = add_saturating(nodes, add_saturating(k.node_count(), val.node_count()));
   }
   const std::size_t h = mix(5, sum);
-  return Value(std::make_shared<const Data>(Data{std::move(v), h, tagged}));
+  return Value(std::make_shared<const Data>(Data{std::move(v), h, tagged, nodes}));
 }
 
 Value Value::tagged(Tag tag, Value inner) {
   const std::size_t h = mix(mix(6, std::hash<std::string_view>{}(tag_core(tag.text))), inner.hash());
-  return Value(std::make_shared<const Data>(Data{TaggedData{std::move(tag), std::move(inner)}, h, true}));
+  const std::uint64_t nodes = add_saturating(1, inner.node_count());
+  return Value(std::make_shared<const Data>(Data{TaggedData{std::move(tag), std::move(inner)}, h, true, nodes}));
 }
 
 Value::Kind Value::kind() const {
@@ -159,6 +169,8 @@ const Value& Value::inner() const { return std::get<TaggedData>(data_->v).inner;
 std::size_t Value::hash() const { return data_ ? data_->hash : 1; }
 
 bool Value::holds_tag() const { return data_ && data_->holds_tag; }
+
+std::uint64_t Value::node_count() const { return data_ ? data_->nodes : 1; }
 
 namespace {
 

@@ -85,6 +85,9 @@ class Value {
   // True when this value or anything within it is tagged; cached like the hash, since an expanded
   // alias may stand for far more nodes than the text holds.
   bool holds_tag() const;
+  // The number of nodes the value stands for once every shared subtree is counted where it
+  // stands: what copying it out, into render hints say, would build.
+  std::uint64_t node_count() const;
 
  private:
   struct Data;

@@ -197,20 +197,31 @@ TEST(SidecarEntries, VisitStrComparesExactly) {
 }
 
 TEST(SidecarEntries, UnknownTargetKeyHoldingManyAliasesIsCheckedQuickly) {
-  // 40,000 aliases of a 40,000-element list: 1.6 billion elements once expanded, within the
-  // repetition limit; the tag check must not walk every copy.
+  // 100 aliases of a 1,000-element list under an unknown target key: the tag check looks at
+  // the value once, not at every copy.
+  constexpr int kCount = 1'000;
+  std::string yaml = "big: &b [";
+  for (int i = 0; i < kCount; ++i) yaml += "x, ";
+  yaml += "x]\ninjections: [{type: note, target: {section: '1', hint: [";
+  for (int i = 0; i < 100; ++i) yaml += "*b, ";
+  std::string tagged = yaml + "!t x]}}]\n";
+  yaml += "*b]}}]\n";
+  auto r = read(yaml);
+  ASSERT_TRUE(r.ok()) << r.error().message();
+  EXPECT_EQ(r->front().target.unknown_keys.count("hint"), 1u);
+  EXPECT_EQ(read_error(tagged), "untagged and internally tagged enums do not support enum input");
+}
+
+TEST(SidecarEntries, AliasesStandingForAHugeValueAreRefused) {
+  // 40,000 aliases of a 40,000-element list would stand for 1.6 billion nodes.
   constexpr int kCount = 40'000;
   std::string yaml = "big: &b [";
   for (int i = 0; i < kCount; ++i) yaml += "x, ";
   yaml += "x]\ninjections: [{type: note, target: {section: '1', hint: [";
   for (int i = 0; i < kCount; ++i) yaml += "*b, ";
-  std::string tagged = yaml + "!t x]}}]\n";
   yaml += "*b]}}]\n";
   const auto start = std::chrono::steady_clock::now();
-  auto r = read(yaml);
-  ASSERT_TRUE(r.ok()) << r.error().message();
-  EXPECT_EQ(r->front().target.unknown_keys.count("hint"), 1u);
-  EXPECT_EQ(read_error(tagged), "untagged and internally tagged enums do not support enum input");
+  EXPECT_EQ(inject::parse_yaml_value(yaml).error().message(), "repetition limit exceeded");
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }
 

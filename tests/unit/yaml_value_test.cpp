@@ -312,6 +312,21 @@ TEST(YamlAliases, TenMegabyteAliasBombFailsFast) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
 }
 
+TEST(YamlAliases, NodesStandingForAliasesCountAgainstTheLimit) {
+  // Two levels of 1,000 aliases: few expansions, but a million nodes from a 6 kB text.
+  std::string yaml = "a: &a [x";
+  for (int i = 0; i < 999; ++i) yaml += ", x";
+  yaml += "]\nb: &b [*a";
+  for (int i = 0; i < 999; ++i) yaml += ", *a";
+  yaml += "]\n";
+  EXPECT_EQ(parse_error(yaml), "repetition limit exceeded");
+  // Fewer copies of the same list stay within the limit.
+  std::string small = "a: &a [x";
+  for (int i = 0; i < 999; ++i) small += ", x";
+  small += "]\nb: [*a, *a, *a, *a, *a, *a, *a, *a, *a, *a]\n";
+  EXPECT_TRUE(parse_yaml_value(small).ok());
+}
+
 TEST(YamlAliases, RepetitionLimitCountsTheWholeDocumentWhenNestingIsCutShort) {
   // A chain needing 29116 alias expansions: over the limit of its own 50 events, within the limit
   // of a document that goes on past a nesting too deep to build.
@@ -321,7 +336,10 @@ TEST(YamlAliases, RepetitionLimitCountsTheWholeDocumentWhenNestingIsCutShort) {
     chain += "- &a" + std::to_string(i) + " [" + prev + ", " + prev + ", " + prev + ", " + prev + "]\n";
   }
   EXPECT_EQ(parse_error(chain), "repetition limit exceeded");
-  const std::string tail = "- " + std::string(200, '[') + std::string(200, ']') + "\n";
+  // The rest holds enough events for the expansions and the nodes they stand for.
+  std::string tail = "- " + std::string(200, '[') + std::string(200, ']') + "\n- [x";
+  for (int i = 0; i < 2'000; ++i) tail += ", x";
+  tail += "]\n";
   EXPECT_EQ(parse_error(chain + tail), "recursion limit exceeded at line 9 column 130");
 }
 
