@@ -137,31 +137,54 @@ Result<std::string> render_in_directory(const std::string& base_directory, const
                                    [&]() -> Result<std::string> { return render::render_html(final_document); });
 }
 
+namespace {
+
+// Reads and parses the TEXT file; the source text is dropped as soon as the tree stands.
+Result<parser::Document> read_base(const std::string& text_file) {
+  auto text = read_file_text(text_file);
+  if (!text) return Error::wrap("failed to read input file: " + shown(text_file), std::move(text).error());
+  return parser::parse_text(*text);
+}
+
+// The pipeline up to the FINAL tree. The BASE tree lives only in here: without a sidecar it
+// becomes the FINAL tree itself rather than a copy, and with one it is released after the merge.
+Result<parser::Document> build_final(const BuildPlan& plan) {
+  auto base = read_base(plan.text_file);
+  if (!base) return std::move(base).error();
+  if (plan.base_json_output) {
+    const std::string json = parser::document_to_pretty_json(*base);
+    if (auto written = write_output(*plan.base_json_output, json, "BASE AST JSON"); !written) return written.error();
+  }
+  return in_directory<parser::Document>(plan.base_directory, [&]() -> Result<parser::Document> {
+    if (!plan.sidecar_file) return std::move(*base);
+    auto sidecar = read_file_text(*plan.sidecar_file);
+    if (!sidecar) {
+      return Error::wrap("failed to read SIDECAR file: " + shown(*plan.sidecar_file), std::move(sidecar).error());
+    }
+    return inject::merge_basic_ast_and_sidecar_yaml(*base, *sidecar, plan.strict);
+  });
+}
+
+// The FINAL AST JSON when asked for, then the page.
+Result<std::string> build_page(const BuildPlan& plan, const parser::Document& final_document) {
+  if (plan.final_json_output) {
+    const std::string json = parser::document_to_pretty_json(final_document);
+    if (auto written = write_output(*plan.final_json_output, json, "FINAL AST JSON"); !written) return written.error();
+  }
+  return render_in_directory(plan.base_directory, final_document);
+}
+
+}  // namespace
+
 Status run_build(const BuildCommand& command) {
   auto plan = is_directory(command.input) ? plan_project_mode(command) : plan_file_mode(command);
   if (!plan) return std::move(plan).error();
   plan->strict = !command.no_strict;
-
-  auto text = read_file_text(plan->text_file);
-  if (!text) return Error::wrap("failed to read input file: " + shown(plan->text_file), std::move(text).error());
-  const auto base = parser::parse_text(*text);
-  if (!base) return base.error();
-  if (plan->base_json_output) {
-    if (auto w = write_output(*plan->base_json_output, parser::document_to_pretty_json(*base), "BASE AST JSON"); !w) return w;
-  }
-
-  auto final_document = in_directory<parser::Document>(plan->base_directory, [&]() -> Result<parser::Document> {
-    if (!plan->sidecar_file) return *base;
-    auto sidecar = read_file_text(*plan->sidecar_file);
-    if (!sidecar) return Error::wrap("failed to read SIDECAR file: " + shown(*plan->sidecar_file), std::move(sidecar).error());
-    return inject::merge_basic_ast_and_sidecar_yaml(*base, *sidecar, plan->strict);
-  });
-  if (!final_document) return std::move(final_document).error();
-  if (plan->final_json_output) {
-    if (auto w = write_output(*plan->final_json_output, parser::document_to_pretty_json(*final_document), "FINAL AST JSON"); !w) return w;
-  }
-
-  auto html = render_in_directory(plan->base_directory, *final_document);
+  auto html = [&]() -> Result<std::string> {
+    auto final_document = build_final(*plan);
+    if (!final_document) return std::move(final_document).error();
+    return build_page(*plan, *final_document);
+  }();
   if (!html) return std::move(html).error();
   return write_output(plan->html_output, *html, "output HTML file");
 }
