@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <random>
 
 #include "common/utf8.hpp"
@@ -212,6 +213,22 @@ TEST(RenderInline, AgreesWithTheLiteralScanOnRandomText) {
     const auto [rl, rt] = literal::split(text);
     ASSERT_EQ(std::string(l) + "|" + std::string(t), rl + "|" + rt) << text;
   }
+}
+
+// Every letter or digit starts a new link candidate that runs to the end of its word, so a
+// scan that tests each candidate afresh is quadratic in the word's length.
+TEST(RenderInline, LongWordsTakeLinearTime) {
+  std::string mixed;
+  for (int k = 0; k < 5000; ++k) mixed += "@:";
+  EXPECT_EQ(render_inline(mixed), mixed);
+  const auto start = std::chrono::steady_clock::now();
+  for (const char* pattern : {"@:", "a@", "a:", "a.", "1.", "v1.", "a.b/", "(a", "a)", "a.co)", "x.org/", "a-.",
+                              "hhttp:/", "a://", "mailto:", "http://", "{a.co}"}) {
+    std::string word;
+    while (word.size() < 100000) word += pattern;
+    EXPECT_FALSE(render_inline(word).empty()) << pattern;
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }
 
 TEST(RenderInline, RepairsInvalidUtf8InsteadOfReadingPastIt) { EXPECT_EQ(render_inline("a\xE2\x82"), "a\xEF\xBF\xBD"); }
