@@ -1,6 +1,7 @@
 #include "cli/cli_main.hpp"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -63,9 +64,10 @@ Status cli_main(const std::vector<std::string>& args) {
       cli.command);
 }
 
-int run_process(int argc, char** argv) {
-  open_standard_descriptors();
-  std::signal(SIGPIPE, SIG_IGN);
+namespace {
+
+// The command, from the match of the command line to the exit status.
+int run_command(int argc, char** argv) {
   try {
     const std::vector<std::string> args(argv, argv + argc);
     const Status result = cli_main(args);
@@ -77,6 +79,40 @@ int run_process(int argc, char** argv) {
     write_all(STDERR_FILENO, std::string("internal error: ") + e.what() + "\n");
     return 101;
   }
+}
+
+struct CommandCall {
+  int argc;
+  char** argv;
+  int status;
+};
+
+}  // namespace
+
+int run_process(int argc, char** argv) {
+  open_standard_descriptors();
+  std::signal(SIGPIPE, SIG_IGN);
+  // The tree is walked recursively, and a sidecar may nest admonitions thousands deep, so
+  // the command runs on a thread whose stack is reserved large; pages are only committed as
+  // they are used. The main thread just waits: one command still runs on one thread.
+  constexpr std::size_t stack_size = std::size_t{1} << 30;
+  pthread_attr_t attributes;
+  CommandCall call{argc, argv, 0};
+  pthread_t thread;
+  const bool started = pthread_attr_init(&attributes) == 0 &&
+                       pthread_attr_setstacksize(&attributes, stack_size) == 0 &&
+                       pthread_create(
+                           &thread, &attributes,
+                           [](void* data) -> void* {
+                             auto* c = static_cast<CommandCall*>(data);
+                             c->status = run_command(c->argc, c->argv);
+                             return nullptr;
+                           },
+                           &call) == 0;
+  pthread_attr_destroy(&attributes);
+  if (!started) return run_command(argc, argv);
+  pthread_join(thread, nullptr);
+  return call.status;
 }
 
 }  // namespace scrivlet::cli
