@@ -83,6 +83,7 @@ std::string render_document(const parser::Document& document, const TemplateSet&
     const std::string title = settings.outline_title.empty() ? "Outline" : settings.outline_title;
     layout = tpl(templates.layout,
                  {{"{OUTLINE_TITLE}", title}, {"{OUTLINE}", outline}, {"{CONTENT}", body}, {"{BODY}", ""}});
+    std::string().swap(body);  // the largest text of the page: not kept twice longer than needed
   } else {
     layout = std::move(body);
   }
@@ -98,10 +99,12 @@ std::string render_document(const parser::Document& document, const TemplateSet&
   const std::string css_header = css_style_block(assets, css.header);
   const std::string css_cover = css.cover.empty() ? std::string() : css_style_block(assets, css.cover);
 
-  return tpl(templates.base, {{"{TITLE}", escape_html(document.title)},
-                              {"{HEADER}", header},
-                              {"{BODY}", layout},
-                              {"{COVER}", ""},
+  // The pairs are filled in three runs (the same result as one), so that the body, by far
+  // the largest text, is released as soon as it stands in the page.
+  std::string page = tpl(templates.base, {{"{TITLE}", escape_html(document.title)}, {"{HEADER}", header}});
+  page = tpl(std::move(page), {{"{BODY}", layout}});
+  std::string().swap(layout);
+  return tpl(std::move(page), {{"{COVER}", ""},
                               {"{CSS_RESET}", css_reset},
                               {"{CSS_VARIABLES}", css_variables},
                               {"{CSS_LAYOUT}", css_layout},

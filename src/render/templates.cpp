@@ -122,8 +122,10 @@ TemplateSet load_template_set(const AssetResolver& assets, const RenderHints& se
   return set;
 }
 
-std::string tpl(std::string_view tmpl, std::initializer_list<TplPair> pairs) {
-  std::string result(tmpl);
+std::string tpl(std::string_view tmpl, std::initializer_list<TplPair> pairs) { return tpl(std::string(tmpl), pairs); }
+
+std::string tpl(std::string&& text, std::initializer_list<TplPair> pairs) {
+  std::string result(std::move(text));
   std::string next;
   for (const auto& [placeholder, value] : pairs) {
     std::size_t found = result.find(placeholder);

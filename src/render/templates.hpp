@@ -44,6 +44,8 @@ using TplPair = std::pair<std::string_view, std::string_view>;
 // current text, found in one left-to-right scan, is replaced by its value. Values are not
 // searched again for their own placeholder but are searched by later pairs.
 std::string tpl(std::string_view tmpl, std::initializer_list<TplPair> pairs);
+// The same on a text the caller gives up, so a large page is not copied once more.
+std::string tpl(std::string&& text, std::initializer_list<TplPair> pairs);
 
 // "<style>\n{css}\n</style>" for a readable style sheet, else the empty text.
 std::string css_style_block(const AssetResolver& assets, const std::string& path);
