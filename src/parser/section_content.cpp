@@ -4,10 +4,6 @@
 namespace scrivlet::parser {
 namespace {
 
-Error line_error(std::size_t line_number, const std::string& text) {
-  return Error("Line " + std::to_string(line_number) + ": " + text);
-}
-
 // Reads one section's lists and paragraphs; k and m are its paragraph and list counters.
 class SectionReader {
  public:

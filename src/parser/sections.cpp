@@ -9,10 +9,6 @@ namespace {
 
 using Components = std::vector<std::uint64_t>;
 
-Error line_error(std::size_t line_number, const std::string& text) {
-  return Error("Line " + std::to_string(line_number) + ": " + text);
-}
-
 std::string join_components(const Components& components) {
   std::string out;
   for (std::size_t i = 0; i < components.size(); ++i) {

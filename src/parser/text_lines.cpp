@@ -5,13 +5,9 @@
 #include "parser/text_parser_internal.hpp"
 
 namespace scrivlet::parser {
-namespace {
-
-std::string line_error(std::size_t line_number, std::string_view text) {
-  return "Line " + std::to_string(line_number) + ": " + std::string(text);
+Error line_error(std::size_t line_number, std::string_view text) {
+  return Error("Line " + std::to_string(line_number) + ": " + std::string(text));
 }
-
-}  // namespace
 
 Lines split_lines(std::string_view text) {
   Lines lines;
@@ -31,12 +27,12 @@ Status check_line_rules(const Lines& lines) {
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::string_view line = lines[i];
     if (line.empty()) continue;
-    if (line.find('\t') != std::string_view::npos) return Error(line_error(i + 1, "Tab character is forbidden (spaces only)."));
-    if (line.find('\r') != std::string_view::npos) return Error(line_error(i + 1, "Windows-style CR characters are forbidden."));
-    if (line.back() == ' ') return Error(line_error(i + 1, "Trailing whitespace is forbidden."));
+    if (line.find('\t') != std::string_view::npos) return line_error(i + 1, "Tab character is forbidden (spaces only).");
+    if (line.find('\r') != std::string_view::npos) return line_error(i + 1, "Windows-style CR characters are forbidden.");
+    if (line.back() == ' ') return line_error(i + 1, "Trailing whitespace is forbidden.");
     // Bytes bound characters from above, so most lines need no counting.
     if (line.size() > max_chars && count_scalars(line) > max_chars) {
-      return Error(line_error(i + 1, "Maximum line length is 10_000 characters."));
+      return line_error(i + 1, "Maximum line length is 10_000 characters.");
     }
   }
   return {};

@@ -7,10 +7,6 @@
 namespace scrivlet::parser {
 namespace {
 
-Error line_error(std::size_t line_number, const std::string& text) {
-  return Error("Line " + std::to_string(line_number) + ": " + text);
-}
-
 std::string join_lines(const std::vector<std::string_view>& lines) {
   std::string out;
   for (std::size_t i = 0; i < lines.size(); ++i) {

@@ -14,6 +14,9 @@
 
 namespace scrivlet::parser {
 
+// A message about one line: "Line {n}: {text}", n counted from 1.
+Error line_error(std::size_t line_number, std::string_view text);
+
 // The source split at every line feed; views into the source text.
 using Lines = std::vector<std::string_view>;
 
