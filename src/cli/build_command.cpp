@@ -161,7 +161,7 @@ Result<parser::Document> build_final(const BuildPlan& plan) {
     if (!sidecar) {
       return Error::wrap("failed to read SIDECAR file: " + shown(*plan.sidecar_file), std::move(sidecar).error());
     }
-    return inject::merge_basic_ast_and_sidecar_yaml(*base, *sidecar, plan.strict);
+    return inject::merge_basic_ast_and_sidecar_yaml(std::move(*base), *sidecar, plan.strict);
   });
 }
 
