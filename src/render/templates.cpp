@@ -1,5 +1,7 @@
 #include "render/templates.hpp"
 
+#include <cstring>
+
 namespace scrivlet::render {
 
 const TemplateSet& builtin_templates() {
@@ -122,27 +124,95 @@ TemplateSet load_template_set(const AssetResolver& assets, const RenderHints& se
   return set;
 }
 
-std::string tpl(std::string_view tmpl, std::initializer_list<TplPair> pairs) { return tpl(std::string(tmpl), pairs); }
+std::string tpl(std::string_view tmpl, std::initializer_list<TplPair> pairs) {
+  // Room for every value once, so the usual single placeholders fill in place.
+  std::size_t room = tmpl.size();
+  for (const auto& pair : pairs) room += pair.second.size();
+  std::string text;
+  text.reserve(room);
+  text.assign(tmpl);
+  return tpl(std::move(text), pairs);
+}
+
+namespace {
+
+// Replaces every placeholder found in one left-to-right scan of text by value, in text's
+// own buffer where it can: a value no longer than the placeholder is written over the text
+// already read; a longer one is written from the right when the buffer has room and the
+// placeholder cannot overlap itself (no other occurrence of its first character), so
+// scanning from the right finds the same occurrences. Otherwise the text is copied once.
+void fill_pair(std::string& text, std::string& spare, std::string_view placeholder, std::string_view value) {
+  const std::size_t p = placeholder.size();
+  const std::size_t v = value.size();
+  std::size_t found = text.find(placeholder);
+  if (found == std::string::npos) return;
+  if (p != 0 && v <= p) {
+    char* data = text.data();
+    std::size_t read = 0;
+    std::size_t write = 0;
+    while (found != std::string::npos) {
+      std::memmove(data + write, data + read, found - read);
+      write += found - read;
+      std::memcpy(data + write, value.data(), v);
+      write += v;
+      read = found + p;
+      found = text.find(placeholder, read);
+    }
+    std::memmove(data + write, data + read, text.size() - read);
+    text.resize(write + text.size() - read);
+    return;
+  }
+  std::size_t count = 0;
+  for (std::size_t f = found; f != std::string::npos; f = text.find(placeholder, f + p)) ++count;
+  const std::size_t growth = count * (v - p);
+  if (p != 0 && text.capacity() - text.size() >= growth && placeholder.find(placeholder.front(), 1) == std::string_view::npos) {
+    std::size_t read_end = text.size();
+    text.resize(read_end + growth);  // within the capacity: the buffer stays
+    char* data = text.data();
+    std::size_t write_end = text.size();
+    for (std::size_t k = 0; k < count; ++k) {
+      const std::size_t f = std::string_view(data, read_end).rfind(placeholder);
+      const std::size_t tail = read_end - (f + p);
+      write_end -= tail;
+      std::memmove(data + write_end, data + f + p, tail);
+      write_end -= v;
+      std::memcpy(data + write_end, value.data(), v);
+      read_end = f;
+    }
+    return;
+  }
+  spare.clear();
+  spare.reserve(text.size() + growth);
+  std::size_t copied = 0;
+  while (found != std::string::npos) {
+    spare.append(text, copied, found - copied);
+    spare += value;
+    copied = found + p;
+    found = text.find(placeholder, copied);
+  }
+  spare.append(text, copied, std::string::npos);
+  text.swap(spare);
+}
+
+}  // namespace
 
 std::string tpl(std::string&& text, std::initializer_list<TplPair> pairs) {
   std::string result(std::move(text));
-  std::string next;
-  for (const auto& [placeholder, value] : pairs) {
-    std::size_t found = result.find(placeholder);
-    if (found == std::string::npos) continue;
-    next.clear();
-    next.reserve(result.size() + value.size());
-    std::size_t copied = 0;
-    while (found != std::string::npos) {
-      next.append(result, copied, found - copied);
-      next += value;
-      copied = found + placeholder.size();
-      found = result.find(placeholder, copied);
-    }
-    next.append(result, copied, std::string::npos);
-    result.swap(next);
-  }
+  std::string spare;
+  for (const auto& [placeholder, value] : pairs) fill_pair(result, spare, placeholder, value);
   return result;
+}
+
+std::string tpl_with_owned_value(std::string_view tmpl, std::string_view placeholder, std::string&& value) {
+  const std::size_t found = tmpl.find(placeholder);
+  if (placeholder.empty() || found == std::string_view::npos ||
+      tmpl.find(placeholder, found + placeholder.size()) != std::string_view::npos) {
+    return tpl(tmpl, {{placeholder, value}});
+  }
+  std::string out(std::move(value));
+  out.insert(0, tmpl.substr(0, found));
+  out.append(tmpl.substr(found + placeholder.size()));
+  return out;
 }
 
 std::string css_style_block(const AssetResolver& assets, const std::string& path) {

@@ -46,6 +46,35 @@ TEST(Tpl, OneScanPerPairInTheGivenOrder) {
   EXPECT_EQ(tpl("{A}{A}", {{"{A}", ""}}), "");
 }
 
+TEST(Tpl, FillingInTheTextsOwnBufferGivesTheSameText) {
+  const auto roomy = [](std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + 100);
+    out.assign(text);
+    return out;
+  };
+  // Longer values written from the right, shorter ones over the text already read.
+  EXPECT_EQ(tpl(roomy("x{AB}y{AB}z"), {{"{AB}", "long value"}}), "xlong valueylong valuez");
+  EXPECT_EQ(tpl(roomy("{LONG}-{LONG}-"), {{"{LONG}", "ab"}}), "ab-ab-");
+  EXPECT_EQ(tpl(roomy("{LONG}{LONG}"), {{"{LONG}", ""}, {"{X}", "y"}}), "");
+  EXPECT_EQ(tpl(roomy("{A}|{B}"), {{"{A}", "{B}{B}"}, {"{B}", "bb"}}), "bbbb|bb");
+  // A placeholder that overlaps itself: the left-to-right scan decides, whatever the room.
+  EXPECT_EQ(tpl(roomy("ababa"), {{"aba", "XYZW"}}), "XYZWba");
+  EXPECT_EQ(tpl(std::string("ababa"), {{"aba", "XYZW"}}), "XYZWba");
+  // Without room the text is copied, with the same result.
+  std::string tight = "a{A}b";
+  tight.shrink_to_fit();
+  EXPECT_EQ(tpl(std::move(tight), {{"{A}", "0123456789012345678901234567890123456789"}}),
+            "a0123456789012345678901234567890123456789b");
+}
+
+TEST(Tpl, AnOwnedValueGivesTheSameTextAsAFill) {
+  const std::string big(1000, 'v');
+  for (const std::string_view tmpl : {"<{C}>", "{C}", "none", "{C}|{C}", "{C}{C}x", ""}) {
+    EXPECT_EQ(tpl_with_owned_value(tmpl, "{C}", std::string(big)), tpl(tmpl, {{"{C}", big}})) << tmpl;
+  }
+}
+
 class TemplateFiles : public testing::ScratchDirTest {};
 
 TEST_F(TemplateFiles, LookupFallsBackFromConfiguredToDefaultToBuiltin) {
