@@ -1,5 +1,6 @@
 #include "render/templates.hpp"
 
+#include <array>
 #include <cstring>
 
 namespace scrivlet::render {
@@ -138,9 +139,9 @@ namespace {
 
 // Replaces every placeholder found in one left-to-right scan of text by value, in text's
 // own buffer where it can: a value no longer than the placeholder is written over the text
-// already read; a longer one is written from the right when the buffer has room and the
-// placeholder cannot overlap itself (no other occurrence of its first character), so
-// scanning from the right finds the same occurrences. Otherwise the text is copied once.
+// already read; a longer one, when the buffer has room and the placeholder occurs a few
+// times, is written from the right at the places the scan found. Otherwise the text is
+// copied once.
 void fill_pair(std::string& text, std::string& spare, std::string_view placeholder, std::string_view value) {
   const std::size_t p = placeholder.size();
   const std::size_t v = value.size();
@@ -162,16 +163,21 @@ void fill_pair(std::string& text, std::string& spare, std::string_view placehold
     text.resize(write + text.size() - read);
     return;
   }
+  std::array<std::size_t, 64> at;
   std::size_t count = 0;
-  for (std::size_t f = found; f != std::string::npos; f = text.find(placeholder, f + p)) ++count;
-  const std::size_t growth = count * (v - p);
-  if (p != 0 && text.capacity() - text.size() >= growth && placeholder.find(placeholder.front(), 1) == std::string_view::npos) {
+  if (p != 0) {
+    for (std::size_t f = found; f != std::string::npos && count <= at.size(); f = text.find(placeholder, f + p)) {
+      if (count < at.size()) at[count] = f;
+      ++count;
+    }
+  }
+  if (count != 0 && count <= at.size() && text.capacity() - text.size() >= count * (v - p)) {
     std::size_t read_end = text.size();
-    text.resize(read_end + growth);  // within the capacity: the buffer stays
+    text.resize(read_end + count * (v - p));  // within the capacity: the buffer stays
     char* data = text.data();
     std::size_t write_end = text.size();
-    for (std::size_t k = 0; k < count; ++k) {
-      const std::size_t f = std::string_view(data, read_end).rfind(placeholder);
+    while (count > 0) {
+      const std::size_t f = at[--count];
       const std::size_t tail = read_end - (f + p);
       write_end -= tail;
       std::memmove(data + write_end, data + f + p, tail);
@@ -182,7 +188,7 @@ void fill_pair(std::string& text, std::string& spare, std::string_view placehold
     return;
   }
   spare.clear();
-  spare.reserve(text.size() + growth);
+  spare.reserve(text.size() + v);
   std::size_t copied = 0;
   while (found != std::string::npos) {
     spare.append(text, copied, found - copied);

@@ -61,6 +61,14 @@ TEST(Tpl, FillingInTheTextsOwnBufferGivesTheSameText) {
   // A placeholder that overlaps itself: the left-to-right scan decides, whatever the room.
   EXPECT_EQ(tpl(roomy("ababa"), {{"aba", "XYZW"}}), "XYZWba");
   EXPECT_EQ(tpl(std::string("ababa"), {{"aba", "XYZW"}}), "XYZWba");
+  // Many occurrences, a longer value each.
+  std::string many;
+  std::string many_filled;
+  for (int i = 0; i < 100; ++i) {
+    many += "{A}.";
+    many_filled += "xyzw.";
+  }
+  EXPECT_EQ(tpl(roomy(many), {{"{A}", "xyzw"}}), many_filled);
   // Without room the text is copied, with the same result.
   std::string tight = "a{A}b";
   tight.shrink_to_fit();
