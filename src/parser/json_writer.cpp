@@ -12,7 +12,8 @@ namespace {
 
 // A comma when asked, then a line feed and the indentation of depth.
 void append_break(std::string& out, bool comma, int depth) {
-  out.append(",\n" + (comma ? 0 : 1), comma ? 2 : 1);
+  static constexpr char comma_break[] = ",\n";
+  out.append(&comma_break[comma ? 0 : 1], comma ? 2 : 1);
   out.append(static_cast<std::size_t>(depth) * 2, ' ');
 }
 
