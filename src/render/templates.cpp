@@ -1,7 +1,9 @@
 #include "render/templates.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
+#include <vector>
 
 namespace scrivlet::render {
 
@@ -202,9 +204,120 @@ void fill_pair(std::string& text, std::string& spare, std::string_view placehold
 
 }  // namespace
 
+namespace {
+
+// Replaces the placeholder of length p at the given places (ascending, not overlapping) by
+// value: in place when it shrinks or the buffer has room, else by one copy.
+void replace_at(std::string& text, std::string& spare, const std::vector<std::size_t>& places, std::size_t p,
+                std::string_view value) {
+  const std::size_t v = value.size();
+  char* data = text.data();
+  if (v <= p) {
+    std::size_t read = 0;
+    std::size_t write = 0;
+    for (const std::size_t f : places) {
+      std::memmove(data + write, data + read, f - read);
+      write += f - read;
+      std::memcpy(data + write, value.data(), v);
+      write += v;
+      read = f + p;
+    }
+    std::memmove(data + write, data + read, text.size() - read);
+    text.resize(write + text.size() - read);
+    return;
+  }
+  const std::size_t growth = places.size() * (v - p);
+  if (text.capacity() - text.size() >= growth) {
+    std::size_t read_end = text.size();
+    text.resize(read_end + growth);  // within the capacity: the buffer stays
+    data = text.data();
+    std::size_t write_end = text.size();
+    for (auto it = places.rbegin(); it != places.rend(); ++it) {
+      const std::size_t tail = read_end - (*it + p);
+      write_end -= tail;
+      std::memmove(data + write_end, data + *it + p, tail);
+      write_end -= v;
+      std::memcpy(data + write_end, value.data(), v);
+      read_end = *it;
+    }
+    return;
+  }
+  spare.clear();
+  spare.reserve(text.size() + growth);
+  std::size_t copied = 0;
+  for (const std::size_t f : places) {
+    spare.append(text, copied, f - copied);
+    spare += value;
+    copied = f + p;
+  }
+  spare.append(text, copied, std::string::npos);
+  text.swap(spare);
+}
+
+// The same fill on a long text whose placeholders all begin with one character: the places
+// of that character are found in one scan and kept up to date through the pairs, so each
+// pair looks only there instead of scanning the whole text again. A placeholder occurs only
+// where its first character does, so each pair finds exactly what its own scan would.
+// Returns false, having changed nothing, when the text holds too many of the character.
+bool fill_pairs_indexed(std::string& text, std::string& spare, std::initializer_list<TplPair> pairs, char lead) {
+  std::vector<std::size_t> at;
+  for (std::size_t f = text.find(lead); f != std::string::npos; f = text.find(lead, f + 1)) {
+    if (at.size() >= text.size() / 64) return false;
+    at.push_back(f);
+  }
+  std::vector<std::size_t> places;
+  std::vector<std::size_t> next_at;
+  for (const auto& [placeholder, value] : pairs) {
+    const std::size_t p = placeholder.size();
+    places.clear();
+    std::size_t end = 0;
+    for (const std::size_t b : at) {
+      if (b >= end && text.compare(b, p, placeholder) == 0) {
+        places.push_back(b);
+        end = b + p;
+      }
+    }
+    if (places.empty()) continue;
+    replace_at(text, spare, places, p, value);
+    // The character's places after the change: the old ones outside the replaced text,
+    // shifted, and those inside each copy of the value.
+    std::vector<std::size_t> in_value;
+    for (std::size_t f = value.find(lead); f != std::string_view::npos; f = value.find(lead, f + 1)) {
+      in_value.push_back(f);
+    }
+    next_at.clear();
+    std::size_t k = 0;  // replaced places before the current old one
+    const auto shifted = [&](std::size_t pos) { return pos + k * value.size() - k * p; };
+    for (const std::size_t b : at) {
+      while (k < places.size() && places[k] + p <= b) {
+        for (const std::size_t off : in_value) next_at.push_back(shifted(places[k]) + off);
+        ++k;
+      }
+      if (k < places.size() && b >= places[k]) continue;  // inside a replaced placeholder
+      next_at.push_back(shifted(b));
+    }
+    for (; k < places.size(); ++k) {
+      for (const std::size_t off : in_value) next_at.push_back(shifted(places[k]) + off);
+    }
+    at.swap(next_at);
+  }
+  return true;
+}
+
+}  // namespace
+
 std::string tpl(std::string&& text, std::initializer_list<TplPair> pairs) {
   std::string result(std::move(text));
   std::string spare;
+  // Scanning a long page once per pair is most of the fill's time.
+  constexpr std::size_t long_text = std::size_t{1} << 16;
+  const bool one_lead = std::all_of(pairs.begin(), pairs.end(), [&](const TplPair& pair) {
+    return !pair.first.empty() && pair.first.front() == pairs.begin()->first.front();
+  });
+  if (pairs.size() > 1 && result.size() >= long_text && one_lead &&
+      fill_pairs_indexed(result, spare, pairs, pairs.begin()->first.front())) {
+    return result;
+  }
   for (const auto& [placeholder, value] : pairs) fill_pair(result, spare, placeholder, value);
   return result;
 }

@@ -76,6 +76,49 @@ TEST(Tpl, FillingInTheTextsOwnBufferGivesTheSameText) {
             "a0123456789012345678901234567890123456789b");
 }
 
+// The fill as plainly written: one find-and-replace scan per pair, on a fresh copy.
+std::string plain_fill(std::string text, std::initializer_list<TplPair> pairs) {
+  for (const auto& [placeholder, value] : pairs) {
+    std::string out;
+    std::size_t copied = 0;
+    for (std::size_t f = text.find(placeholder); f != std::string::npos; f = text.find(placeholder, copied)) {
+      out.append(text, copied, f - copied);
+      out += value;
+      copied = f + placeholder.size();
+    }
+    out.append(text, copied, std::string::npos);
+    text = std::move(out);
+  }
+  return text;
+}
+
+TEST(Tpl, ALongPageFillsLikeOneScanPerPair) {
+  // Long texts of placeholders, near misses and braces, filled by pairs whose values hold
+  // braces and later pairs' placeholders, growing and shrinking, with and without room.
+  const std::string_view pieces[] = {"{A}", "{B}", "{AB}", "{", "}", "x", "{{A}}", "{B", "yy\n", "{CSS}", "{A}{A}"};
+  std::uint32_t seed = 12345;
+  const auto next = [&] {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) & 0x7FFF;
+  };
+  for (int round = 0; round < 6; ++round) {
+    std::string text;
+    while (text.size() < (std::size_t{1} << 17)) {
+      text += pieces[next() % std::size(pieces)];
+      text.append(next() % 200, 'p');
+    }
+    std::string roomy_text;
+    roomy_text.reserve(round % 2 == 0 ? text.size() * 3 : text.size());
+    roomy_text = text;
+    const std::initializer_list<TplPair> pairs = {
+        {"{A}", "{B}-{"}, {"{CSS}", ""}, {"{B}", "<b>{AB}</b>"}, {"{AB}", "z"}, {"{X}", "never"}, {"{{A}}", "{A}"}};
+    EXPECT_EQ(tpl(std::move(roomy_text), pairs), plain_fill(text, pairs)) << round;
+  }
+  // Too many braces to keep their places: the same text all the same.
+  const std::string braces(1 << 17, '{');
+  EXPECT_EQ(tpl(std::string(braces), {{"{A}", "x"}, {"{B}", "y"}}), braces);
+}
+
 TEST(Tpl, AnOwnedValueGivesTheSameTextAsAFill) {
   const std::string big(1000, 'v');
   for (const std::string_view tmpl : {"<{C}>", "{C}", "none", "{C}|{C}", "{C}{C}x", ""}) {
