@@ -287,7 +287,8 @@ bool fill_pairs_indexed(std::string& text, std::string& spare, std::initializer_
     }
     next_at.clear();
     std::size_t k = 0;  // replaced places before the current old one
-    const auto shifted = [&](std::size_t pos) { return pos + k * value.size() - k * p; };
+    const std::size_t v = value.size();  // a structured binding cannot be captured everywhere
+    const auto shifted = [&](std::size_t pos) { return pos + k * v - k * p; };
     for (const std::size_t b : at) {
       while (k < places.size() && places[k] + p <= b) {
         for (const std::size_t off : in_value) next_at.push_back(shifted(places[k]) + off);
