@@ -105,6 +105,16 @@ Status write_output(const std::string& path, std::string_view data, const char* 
   return {};
 }
 
+// The tree's JSON, written in pieces as it is made.
+Status write_json_output(const std::string& path, const parser::Document& document, const char* what) {
+  FileWriter file(path);
+  parser::write_pretty_json(document, [&](std::string_view piece) { file.write(piece); });
+  if (auto written = file.finish(); !written) {
+    return Error::wrap(std::string("failed to write ") + what + ": " + shown(path), std::move(written).error());
+  }
+  return {};
+}
+
 // Runs step with the current directory switched to directory, and switches back
 // whatever the step's result; a failed switch back replaces that result.
 template <class T>
@@ -152,8 +162,9 @@ Result<parser::Document> build_final(const BuildPlan& plan) {
   auto base = read_base(plan.text_file);
   if (!base) return std::move(base).error();
   if (plan.base_json_output) {
-    const std::string json = parser::document_to_pretty_json(*base);
-    if (auto written = write_output(*plan.base_json_output, json, "BASE AST JSON"); !written) return written.error();
+    if (auto written = write_json_output(*plan.base_json_output, *base, "BASE AST JSON"); !written) {
+      return written.error();
+    }
   }
   return in_directory<parser::Document>(plan.base_directory, [&]() -> Result<parser::Document> {
     if (!plan.sidecar_file) return std::move(*base);
@@ -161,15 +172,16 @@ Result<parser::Document> build_final(const BuildPlan& plan) {
     if (!sidecar) {
       return Error::wrap("failed to read SIDECAR file: " + shown(*plan.sidecar_file), std::move(sidecar).error());
     }
-    return inject::merge_basic_ast_and_sidecar_yaml(*base, *sidecar, plan.strict);
+    return inject::merge_basic_ast_and_sidecar_yaml(std::move(*base), *sidecar, plan.strict);
   });
 }
 
 // The FINAL AST JSON when asked for, then the page.
 Result<std::string> build_page(const BuildPlan& plan, const parser::Document& final_document) {
   if (plan.final_json_output) {
-    const std::string json = parser::document_to_pretty_json(final_document);
-    if (auto written = write_output(*plan.final_json_output, json, "FINAL AST JSON"); !written) return written.error();
+    if (auto written = write_json_output(*plan.final_json_output, final_document, "FINAL AST JSON"); !written) {
+      return written.error();
+    }
   }
   return render_in_directory(plan.base_directory, final_document);
 }

@@ -135,9 +135,22 @@ bool is_white_space(char32_t cp) {
          cp == 0x3000;
 }
 
+namespace {
+
+bool is_ascii_white_space(unsigned char c) { return c == ' ' || (c >= 0x09 && c <= 0x0D); }
+
+}  // namespace
+
 std::string_view trim_white_start(std::string_view text) {
   std::size_t pos = 0;
   while (pos < text.size()) {
+    // Most characters met are ASCII: no decoding for them.
+    const unsigned char c = static_cast<unsigned char>(text[pos]);
+    if (c < 0x80) {
+      if (!is_ascii_white_space(c)) break;
+      ++pos;
+      continue;
+    }
     std::size_t next = pos;
     if (!is_white_space(decode_utf8(text, next))) break;
     pos = next;
@@ -148,6 +161,12 @@ std::string_view trim_white_start(std::string_view text) {
 std::string_view trim_white_end(std::string_view text) {
   std::size_t end = text.size();
   while (end > 0) {
+    const unsigned char c = static_cast<unsigned char>(text[end - 1]);
+    if (c < 0x80) {
+      if (!is_ascii_white_space(c)) break;
+      --end;
+      continue;
+    }
     std::size_t start = end - 1;
     while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
     std::size_t probe = start;

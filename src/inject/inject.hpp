@@ -27,4 +27,10 @@ Result<parser::Document> merge_basic_ast_and_sidecar_yaml(const parser::Document
 Result<parser::Document> merge_basic_ast_and_sidecar_yaml(const parser::Document& base, std::string_view sidecar_text,
                                                           bool strict, const WarnSink& warn);
 
+// The same on a base the caller gives up: the tree is taken over instead of copied.
+Result<parser::Document> merge_basic_ast_and_sidecar_yaml(parser::Document&& base, std::string_view sidecar_text,
+                                                          bool strict);
+Result<parser::Document> merge_basic_ast_and_sidecar_yaml(parser::Document&& base, std::string_view sidecar_text,
+                                                          bool strict, const WarnSink& warn);
+
 }  // namespace scrivlet::inject

@@ -197,8 +197,14 @@ Result<parser::Document> merge_basic_ast_and_sidecar_yaml(const parser::Document
   return merge_basic_ast_and_sidecar_yaml(base, sidecar_text, strict, write_warning_to_stderr);
 }
 
-Result<parser::Document> merge_basic_ast_and_sidecar_yaml(const parser::Document& base, std::string_view sidecar_text,
-                                                          bool strict, const WarnSink& warn) {
+namespace {
+
+struct EntryLists {
+  std::vector<InjectionSpec> reclassify;
+  std::vector<InjectionSpec> injections;
+};
+
+Result<EntryLists> read_entry_lists(std::string_view sidecar_text) {
   auto root = parse_yaml_value(sidecar_text);
   if (!root.ok()) return Error::wrap("failed to parse sidecar YAML", std::move(root).error());
   // Both lists are read whole before anything changes.
@@ -210,15 +216,40 @@ Result<parser::Document> merge_basic_ast_and_sidecar_yaml(const parser::Document
   if (!reclassify.ok()) {
     return Error::wrap("failed to extract injections from sidecar YAML", std::move(reclassify).error());
   }
-  parser::Document final_doc = base;
+  return EntryLists{std::move(*reclassify), std::move(*injections)};
+}
+
+Result<parser::Document> apply_entry_lists(parser::Document final_doc, const EntryLists& lists, bool strict,
+                                           const WarnSink& warn) {
   const SectionIndex sections(final_doc.children);
-  if (auto st = apply_all(sections, *reclassify, "reclassify", apply_reclassify, strict, warn); !st.ok()) {
+  if (auto st = apply_all(sections, lists.reclassify, "reclassify", apply_reclassify, strict, warn); !st.ok()) {
     return std::move(st).error();
   }
-  if (auto st = apply_all(sections, *injections, "injection", apply_injection, strict, warn); !st.ok()) {
+  if (auto st = apply_all(sections, lists.injections, "injection", apply_injection, strict, warn); !st.ok()) {
     return std::move(st).error();
   }
   return final_doc;
+}
+
+}  // namespace
+
+Result<parser::Document> merge_basic_ast_and_sidecar_yaml(const parser::Document& base, std::string_view sidecar_text,
+                                                          bool strict, const WarnSink& warn) {
+  auto lists = read_entry_lists(sidecar_text);
+  if (!lists.ok()) return std::move(lists).error();
+  return apply_entry_lists(base, *lists, strict, warn);
+}
+
+Result<parser::Document> merge_basic_ast_and_sidecar_yaml(parser::Document&& base, std::string_view sidecar_text,
+                                                          bool strict) {
+  return merge_basic_ast_and_sidecar_yaml(std::move(base), sidecar_text, strict, write_warning_to_stderr);
+}
+
+Result<parser::Document> merge_basic_ast_and_sidecar_yaml(parser::Document&& base, std::string_view sidecar_text,
+                                                          bool strict, const WarnSink& warn) {
+  auto lists = read_entry_lists(sidecar_text);
+  if (!lists.ok()) return std::move(lists).error();
+  return apply_entry_lists(std::move(base), *lists, strict, warn);
 }
 
 }  // namespace scrivlet::inject

@@ -10,7 +10,18 @@
 namespace scrivlet::parser {
 namespace {
 
-void indent(std::string& out, int depth) { out.append(static_cast<std::size_t>(depth) * 2, ' '); }
+// A comma when asked, then a line feed and the indentation of depth.
+void append_break(std::string& out, bool comma, int depth) {
+  static constexpr char comma_break[] = ",\n";
+  out.append(&comma_break[comma ? 0 : 1], comma ? 2 : 1);
+  out.append(static_cast<std::size_t>(depth) * 2, ' ');
+}
+
+void append_unsigned(std::string& out, std::uint64_t value) {
+  char digits[20];
+  const auto result = std::to_chars(digits, digits + sizeof digits, value);
+  out.append(digits, static_cast<std::size_t>(result.ptr - digits));
+}
 
 // Writes "{" ... "}" or "[" ... "]": each member on its own line one level deeper.
 // The writer of a container calls begin, then member() before each member, then end.
@@ -22,22 +33,26 @@ class Container {
   }
   // Starts the next element; returns the depth its value is written at.
   int element() {
-    out_ += first_ ? "\n" : ",\n";
+    append_break(out_, !first_, depth_ + 1);
     first_ = false;
-    indent(out_, depth_ + 1);
     return depth_ + 1;
   }
   int member(std::string_view key) {
     const int d = element();
     append_json_string(out_, key);
-    out_ += ": ";
+    out_.append(": ", 2);
+    return d;
+  }
+  // A member whose key is one of the writer's own names, which need no escaping.
+  int known_member(std::string_view key) {
+    const int d = element();
+    out_ += '"';
+    out_ += key;
+    out_.append("\": ", 3);
     return d;
   }
   ~Container() {
-    if (!first_) {
-      out_ += '\n';
-      indent(out_, depth_);
-    }
+    if (!first_) append_break(out_, false, depth_);
     out_ += close_;
   }
 
@@ -64,14 +79,14 @@ void append_hints(std::string& out, const RenderHints& hints, int depth) {
 void append_items(std::string& out, const std::vector<ListItemNode>& items, int depth);
 
 void append_string_member(Container& obj, std::string& out, std::string_view key, std::string_view value) {
-  obj.member(key);
+  obj.known_member(key);
   append_json_string(out, value);
 }
 
 // The members of a list item; as a node it is preceded by "type", inside a list it is not.
 void append_item_members(Container& obj, std::string& out, const ListItemNode& item) {
   append_string_member(obj, out, "text", item.text);
-  if (!item.children.empty()) append_items(out, item.children, obj.member("children"));
+  if (!item.children.empty()) append_items(out, item.children, obj.known_member("children"));
   append_string_member(obj, out, "node_id", item.node_id);
 }
 
@@ -89,7 +104,7 @@ void append_optional_member(Container& obj, std::string& out, std::string_view k
 }
 
 void append_optional_hints(Container& obj, std::string& out, const std::optional<RenderHints>& hints) {
-  if (hints) append_hints(out, *hints, obj.member("render_hints"));
+  if (hints) append_hints(out, *hints, obj.known_member("render_hints"));
 }
 
 void append_nodes(std::string& out, const std::vector<Node>& nodes, int depth);
@@ -103,14 +118,14 @@ void append_node(std::string& out, const Node& node, int depth) {
         if constexpr (std::is_same_v<T, SectionNode>) {
           append_string_member(obj, out, "number", n.number);
           append_string_member(obj, out, "title", n.title);
-          obj.member("level");
-          out += std::to_string(static_cast<unsigned>(n.level));
-          append_nodes(out, n.children, obj.member("children"));
+          obj.known_member("level");
+          append_unsigned(out, n.level);
+          append_nodes(out, n.children, obj.known_member("children"));
           append_string_member(obj, out, "node_id", n.node_id);
           if (n.source) {
-            Container src(out, obj.member("source"), '{', '}');
-            src.member("line");
-            out += std::to_string(n.source->line);
+            Container src(out, obj.known_member("source"), '{', '}');
+            src.known_member("line");
+            append_unsigned(out, n.source->line);
           }
           append_optional_member(obj, out, "semantic_type", n.semantic_type);
           append_optional_hints(obj, out, n.render_hints);
@@ -118,13 +133,13 @@ void append_node(std::string& out, const Node& node, int depth) {
           append_string_member(obj, out, "text", n.text);
           append_string_member(obj, out, "node_id", n.node_id);
         } else if constexpr (std::is_same_v<T, BulletListNode> || std::is_same_v<T, OrderedListNode>) {
-          append_items(out, n.items, obj.member("items"));
+          append_items(out, n.items, obj.known_member("items"));
           append_string_member(obj, out, "node_id", n.node_id);
         } else if constexpr (std::is_same_v<T, ListItemNode>) {
           append_item_members(obj, out, n);
         } else if constexpr (std::is_same_v<T, CoverNode>) {
           append_string_member(obj, out, "layout", n.layout);
-          append_text_map(out, n.fields, obj.member("fields"));
+          append_text_map(out, n.fields, obj.known_member("fields"));
           append_string_member(obj, out, "node_id", n.node_id);
         } else if constexpr (std::is_same_v<T, FigureNode>) {
           append_string_member(obj, out, "src", n.src);
@@ -143,7 +158,7 @@ void append_node(std::string& out, const Node& node, int depth) {
           append_string_member(obj, out, "data_source", n.data_source);
           append_optional_member(obj, out, "caption", n.caption);
           if (n.columns) {
-            Container arr(out, obj.member("columns"), '[', ']');
+            Container arr(out, obj.known_member("columns"), '[', ']');
             for (const auto& c : *n.columns) {
               arr.element();
               append_json_string(out, c);
@@ -154,16 +169,30 @@ void append_node(std::string& out, const Node& node, int depth) {
         } else {
           static_assert(std::is_same_v<T, AdmonitionNode>);
           append_string_member(obj, out, "level", n.level);
-          append_nodes(out, n.children, obj.member("children"));
+          append_nodes(out, n.children, obj.known_member("children"));
           append_optional_hints(obj, out, n.render_hints);
           append_string_member(obj, out, "node_id", n.node_id);
         }
       });
 }
 
-void append_nodes(std::string& out, const std::vector<Node>& nodes, int depth) {
+using Sink = std::function<void(std::string_view)>;
+
+// With a sink, the text so far is handed over and dropped after each node once it is long.
+void append_nodes(std::string& out, const std::vector<Node>& nodes, int depth, const Sink* sink) {
+  constexpr std::size_t piece = std::size_t{1} << 20;
   Container arr(out, depth, '[', ']');
-  for (const auto& node : nodes) append_node(out, node, arr.element());
+  for (const auto& node : nodes) {
+    append_node(out, node, arr.element());
+    if (sink != nullptr && out.size() >= piece) {
+      (*sink)(out);
+      out.clear();
+    }
+  }
+}
+
+void append_nodes(std::string& out, const std::vector<Node>& nodes, int depth) {
+  append_nodes(out, nodes, depth, nullptr);
 }
 
 void append_cover(std::string& out, const DocumentCover& cover, int depth) {
@@ -172,7 +201,7 @@ void append_cover(std::string& out, const DocumentCover& cover, int depth) {
   append_string_member(obj, out, "title", cover.title);
   if (!cover.subtitle.empty()) append_string_member(obj, out, "subtitle", cover.subtitle);
   if (!cover.description.empty()) append_string_member(obj, out, "description", cover.description);
-  if (!cover.metadata.empty()) append_text_map(out, cover.metadata, obj.member("metadata"));
+  if (!cover.metadata.empty()) append_text_map(out, cover.metadata, obj.known_member("metadata"));
 }
 
 // A rough size of the JSON text, so the buffer is allocated once in the common case.
@@ -213,11 +242,14 @@ std::size_t estimate_json_size(const Document& document) {
 
 void append_json_string(std::string& out, std::string_view text) {
   static constexpr char hex[] = "0123456789abcdef";
+  const auto plain = [](unsigned char c) { return c >= 0x20 && c != '"' && c != '\\'; };
   out += '"';
+  const std::size_t n = text.size();
   std::size_t run = 0;  // start of the pending run of characters written unchanged
-  for (std::size_t i = 0; i < text.size(); ++i) {
+  std::size_t i = 0;
+  for (;;) {
     // Skip eight plain bytes at a time: no control character, quotation mark or backslash.
-    while (i + 8 <= text.size()) {
+    while (i + 8 <= n) {
       std::uint64_t word;
       std::memcpy(&word, text.data() + i, 8);
       constexpr std::uint64_t ones = 0x0101010101010101ULL, highs = 0x8080808080808080ULL;
@@ -226,26 +258,26 @@ void append_json_string(std::string& out, std::string_view text) {
       if (below_space | has_zero(word ^ (ones * '"')) | has_zero(word ^ (ones * '\\'))) break;
       i += 8;
     }
-    if (i >= text.size()) break;
+    while (i < n && plain(static_cast<unsigned char>(text[i]))) ++i;
+    if (i >= n) break;
     const unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c >= 0x20 && c != '"' && c != '\\') continue;
-    out.append(text.substr(run, i - run));
-    run = i + 1;
+    out.append(text.data() + run, i - run);
+    run = ++i;
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\b': out += "\\b"; break;
-      case '\t': out += "\\t"; break;
-      case '\n': out += "\\n"; break;
-      case '\f': out += "\\f"; break;
-      case '\r': out += "\\r"; break;
-      default:
-        out += "\\u00";
-        out += hex[c >> 4];
-        out += hex[c & 0xF];
+      case '"': out.append("\\\"", 2); break;
+      case '\\': out.append("\\\\", 2); break;
+      case '\b': out.append("\\b", 2); break;
+      case '\t': out.append("\\t", 2); break;
+      case '\n': out.append("\\n", 2); break;
+      case '\f': out.append("\\f", 2); break;
+      case '\r': out.append("\\r", 2); break;
+      default: {
+        const char escaped[6] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 0xF]};
+        out.append(escaped, 6);
+      }
     }
   }
-  out.append(text.substr(run));
+  out.append(text.data() + run, n - run);
   out += '"';
 }
 
@@ -318,21 +350,34 @@ void append_json_value(std::string& out, const JsonValue& value, int depth) {
       value.value);
 }
 
+namespace {
+
+void append_document(std::string& out, const Document& document, const Sink* sink) {
+  Container obj(out, 0, '{', '}');
+  append_string_member(obj, out, "type", document.type);
+  if (document.cover) append_cover(out, *document.cover, obj.known_member("cover"));
+  append_string_member(obj, out, "title", document.title);
+  append_optional_member(obj, out, "subtitle", document.subtitle);
+  append_optional_member(obj, out, "description", document.description);
+  if (!document.metadata.empty()) append_text_map(out, document.metadata, obj.known_member("metadata"));
+  append_nodes(out, document.children, obj.known_member("children"), sink);
+  append_string_member(obj, out, "node_id", document.node_id);
+}
+
+}  // namespace
+
 std::string document_to_pretty_json(const Document& document) {
   std::string out;
   out.reserve(estimate_json_size(document));
-  {
-    Container obj(out, 0, '{', '}');
-    append_string_member(obj, out, "type", document.type);
-    if (document.cover) append_cover(out, *document.cover, obj.member("cover"));
-    append_string_member(obj, out, "title", document.title);
-    append_optional_member(obj, out, "subtitle", document.subtitle);
-    append_optional_member(obj, out, "description", document.description);
-    if (!document.metadata.empty()) append_text_map(out, document.metadata, obj.member("metadata"));
-    append_nodes(out, document.children, obj.member("children"));
-    append_string_member(obj, out, "node_id", document.node_id);
-  }
+  append_document(out, document, nullptr);
   return out;
+}
+
+void write_pretty_json(const Document& document, const std::function<void(std::string_view)>& sink) {
+  std::string out;
+  out.reserve((std::size_t{1} << 20) + (std::size_t{1} << 16));
+  append_document(out, document, &sink);
+  sink(out);
 }
 
 }  // namespace scrivlet::parser

@@ -47,19 +47,16 @@ class SectionReader {
 
   Result<std::size_t> read_paragraph(std::size_t j) {
     const ParagraphStops stops{&patterns_.heading, body_start_, &patterns_.bullet, &patterns_.ordered_item};
-    const CollectedLines collected = collect_paragraph_lines(lines_, j, lines_.size(), stops);
-    std::string text;
-    for (std::size_t i = 0; i < collected.lines.size(); ++i) {
-      if (i > 0) text += '\n';
-      text += collected.lines[i];
-    }
-    // Trimmed in place: the joined text is the paragraph's own.
-    const std::string_view trimmed = trim_white(text);
-    text.erase(static_cast<std::size_t>(trimmed.data() - text.data()) + trimmed.size());
-    text.erase(0, static_cast<std::size_t>(trimmed.data() - text.data()));
+    const std::size_t next = paragraph_end(lines_, j, lines_.size(), stops);
+    // The lines are consecutive in the source, so joined by line feeds they are its own
+    // span from the first line to the end of the last.
+    const std::string_view first = lines_[j];
+    const std::string_view last = lines_[next - 1];
+    const std::size_t span = static_cast<std::size_t>(last.data() - first.data()) + last.size();
+    std::string text(trim_white(std::string_view(first.data(), span)));
     children_.push_back(ParagraphNode{std::move(text), id("p", k_)});
     ++k_;
-    return collected.next;
+    return next;
   }
 
   Result<std::size_t> read_ordered_list(std::size_t j) {

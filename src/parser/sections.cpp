@@ -1,5 +1,5 @@
+#include <charconv>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "common/utf8.hpp"
 #include "parser/text_parser_internal.hpp"
@@ -9,52 +9,66 @@ namespace {
 
 using Components = std::vector<std::uint64_t>;
 
-std::string join_components(const Components& components) {
+// The first count components in plain decimal, joined by full stops.
+std::string join_components(const Components& components, std::size_t count) {
   std::string out;
-  for (std::size_t i = 0; i < components.size(); ++i) {
+  char digits[20];
+  for (std::size_t i = 0; i < count; ++i) {
     if (i > 0) out += '.';
-    out += std::to_string(components[i]);
+    const auto written = std::to_chars(digits, digits + sizeof digits, components[i]);
+    out.append(digits, static_cast<std::size_t>(written.ptr - digits));
   }
   return out;
 }
 
-// What the numbering rules remember across the headings of one body. Numbers are keyed
-// by their components written in plain decimal ("01.2" and "1.02" both give "1.2"), which
-// compares them as numbers and keeps short keys inline.
+// What the numbering rules remember across the headings of one body: for each number with
+// subsections, the first and last of them. Siblings run without gaps, so a number has been
+// met exactly when it lies in its parent's range. Numbers are keyed by their components in
+// plain decimal ("01.2" and "1.2" both give "1.2"), which compares them as numbers and keeps
+// short keys inline.
 class Numbering {
  public:
   // Checks one heading's components and records them.
   Status accept(const Components& components, std::string_view trimmed_number, std::size_t line_number) {
-    const std::string key = join_components(components);
-    if (!met_.insert(key).second) {
+    const std::string parent = join_components(components, components.size() - 1);
+    const std::uint64_t last = components.back();
+    const auto siblings = children_.find(parent);
+    if (siblings != children_.end() && siblings->second.contains(last)) {
       return line_error(line_number, "Duplicate section number '" + std::string(trimmed_number) + "' is forbidden.");
     }
-    const std::size_t last_dot = key.find_last_of('.');
-    const std::string parent = last_dot == std::string::npos ? std::string() : key.substr(0, last_dot);
-    if (!parent.empty() && met_.count(parent) == 0) {
+    if (!parent.empty() && !met(components, components.size() - 1)) {
       return line_error(line_number, "Invalid hierarchy: parent section '" + parent + "' is missing.");
     }
-    const std::uint64_t last = components.back();
-    const auto previous = last_child_.find(parent);
-    if (previous != last_child_.end()) {
+    if (siblings != children_.end()) {
       // Siblings run in steps of one from 0 or 1, so the previous one is never the largest number.
-      const std::uint64_t expected = previous->second + 1;
+      const std::uint64_t expected = siblings->second.last + 1;
       if (last != expected) {
         return line_error(line_number, "Section numbering jump: expected " + std::to_string(expected) + ", got " +
                                            std::to_string(last) + ".");
       }
-    } else if (parent.empty() && last > 1) {
-      return line_error(line_number, "First section under ROOT must start with 0 or 1.");
-    } else if (!parent.empty() && last != 1) {
-      return line_error(line_number, "First subsection must start with 1.");
+      siblings->second.last = last;
+      return {};
     }
-    last_child_[parent] = last;
+    if (parent.empty() && last > 1) return line_error(line_number, "First section under ROOT must start with 0 or 1.");
+    if (!parent.empty() && last != 1) return line_error(line_number, "First subsection must start with 1.");
+    children_.emplace(parent, Range{last, last});
     return {};
   }
 
  private:
-  std::unordered_set<std::string> met_;
-  std::unordered_map<std::string, std::uint64_t> last_child_;
+  struct Range {
+    std::uint64_t first;
+    std::uint64_t last;
+    bool contains(std::uint64_t n) const { return n >= first && n <= last; }
+  };
+
+  // Whether the number made of the first count components has been met.
+  bool met(const Components& components, std::size_t count) const {
+    const auto siblings = children_.find(join_components(components, count - 1));
+    return siblings != children_.end() && siblings->second.contains(components[count - 1]);
+  }
+
+  std::unordered_map<std::string, Range> children_;
 };
 
 }  // namespace

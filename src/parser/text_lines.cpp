@@ -45,9 +45,7 @@ bool is_validated_heading(const Lines& lines, std::size_t i, std::size_t body_st
   return heading.matches(lines[i]);
 }
 
-CollectedLines collect_paragraph_lines(const Lines& lines, std::size_t start, std::size_t end,
-                                       const ParagraphStops& stops) {
-  CollectedLines out;
+std::size_t paragraph_end(const Lines& lines, std::size_t start, std::size_t end, const ParagraphStops& stops) {
   std::size_t i = start;
   for (; i < end; ++i) {
     const std::string_view line = lines[i];
@@ -55,9 +53,15 @@ CollectedLines collect_paragraph_lines(const Lines& lines, std::size_t start, st
     if (stops.heading && is_validated_heading(lines, i, stops.body_start, *stops.heading)) break;
     if (stops.bullet && stops.bullet->matches(line)) break;
     if (stops.ordered_item && stops.ordered_item->matches(line)) break;
-    out.lines.push_back(line);
   }
-  out.next = i;
+  return i;
+}
+
+CollectedLines collect_paragraph_lines(const Lines& lines, std::size_t start, std::size_t end,
+                                       const ParagraphStops& stops) {
+  CollectedLines out;
+  out.next = paragraph_end(lines, start, end, stops);
+  out.lines.assign(lines.begin() + static_cast<std::ptrdiff_t>(start), lines.begin() + static_cast<std::ptrdiff_t>(out.next));
   return out;
 }
 

@@ -41,6 +41,9 @@ struct CollectedLines {
   std::size_t next = 0;  // the first line not taken
 };
 
+// The first line at or after start that ends the paragraph starting there (or end).
+std::size_t paragraph_end(const Lines& lines, std::size_t start, std::size_t end, const ParagraphStops& stops);
+
 CollectedLines collect_paragraph_lines(const Lines& lines, std::size_t start, std::size_t end,
                                        const ParagraphStops& stops);
 

@@ -186,8 +186,14 @@ class WordScan {
 }  // namespace
 
 void append_escaped_html(std::string& out, std::string_view text) {
+  static constexpr auto needs_entity = [] {
+    std::array<bool, 256> table{};
+    for (const unsigned char c : std::string_view("&<>\"'")) table[c] = true;
+    return table;
+  }();
   std::size_t plain = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
+    if (!needs_entity[static_cast<unsigned char>(text[i])]) continue;
     const char* entity;
     switch (text[i]) {
       case '&':
@@ -202,11 +208,9 @@ void append_escaped_html(std::string& out, std::string_view text) {
       case '"':
         entity = "&quot;";
         break;
-      case '\'':
+      default:
         entity = "&#39;";
         break;
-      default:
-        continue;
     }
     out.append(text, plain, i - plain);
     out += entity;
@@ -259,38 +263,57 @@ std::string render_inline(std::string_view input) {
 
   std::string out;
   out.reserve(text.size() + text.size() / 4);
+  // The current word (run without stop characters) ends at word_end. Only a word with a
+  // full stop can hold a bare domain name, so only such a word gets a scan.
+  std::size_t word_end = 0;
   std::optional<WordScan> word;
+  // Text from plain on is written escaped at the next link or line break: characters that
+  // start nothing are gathered, not written one by one. Bytes of 0x80 and above never
+  // start anything, so the walk goes byte by byte.
+  std::size_t plain = 0;
+  const auto flush = [&](std::size_t upto) { append_escaped_html(out, text.substr(plain, upto - plain)); };
   std::size_t i = 0;
   while (i < text.size()) {
     const char c = text[i];
     if ((c == 'h' || c == 'm') && starts_with_scheme(text.substr(i))) {
-      const std::size_t end = word && i < word->end() ? word->end() : candidate_end(text, i);
+      const std::size_t end = i < word_end ? word_end : candidate_end(text, i);
       const auto [link, trailing] = split_trailing_punct(text.substr(i, end - i));
+      flush(i);
       append_link(out, "", link);
       append_escaped_html(out, trailing);
-      i = end;
+      i = plain = end;
       continue;
     }
     if (is_ascii_letter(c) || is_ascii_digit(c)) {
-      if (!word || i >= word->end()) word.emplace(text, i, candidate_end(text, i));
+      if (i >= word_end) {
+        word_end = candidate_end(text, i);
+        word.reset();
+        if (text.substr(i, word_end - i).find('.') != npos) word.emplace(text, i, word_end);
+      }
+      if (!word) {
+        // Nothing in this word but a web address can start a link.
+        ++i;
+        while (i < word_end && text[i] != 'h' && text[i] != 'm') ++i;
+        continue;
+      }
       const std::size_t link_end = word->domain_link_end(i);
       if (link_end != npos) {
+        flush(i);
         append_link(out, "https://", text.substr(i, link_end - i));
-        append_escaped_html(out, text.substr(link_end, word->end() - link_end));
-        i = word->end();
+        append_escaped_html(out, text.substr(link_end, word_end - link_end));
+        i = plain = word_end;
         continue;
       }
     }
     if (c == '\n') {
+      flush(i);
       out += "<br/>\n";
-      ++i;
+      plain = ++i;
       continue;
     }
-    std::size_t next = i;
-    decode_utf8(text, next);
-    append_escaped_html(out, text.substr(i, next - i));
-    i = next;
+    ++i;
   }
+  flush(text.size());
   return out;
 }
 

@@ -63,6 +63,41 @@ std::string render_header(const parser::Document& document, const TemplateSet& t
                                 {"{HEADER_RIGHT}", escape_html(right)}});
 }
 
+// More than the page's length: every text of the tree as if each character took an entity,
+// and each node its template and tags.
+std::size_t estimate_nodes_size(const std::vector<parser::Node>& nodes, const TemplateSet& templates);
+
+std::size_t estimate_items_size(const std::vector<parser::ListItemNode>& items) {
+  std::size_t size = 0;
+  for (const auto& item : items) size += 6 * item.text.size() + 256 + estimate_items_size(item.children);
+  return size;
+}
+
+std::size_t estimate_nodes_size(const std::vector<parser::Node>& nodes, const TemplateSet& templates) {
+  std::size_t size = 0;
+  for (const parser::Node& node : nodes) {
+    size += 1024;
+    if (const auto* section = node.get_if<parser::SectionNode>()) {
+      size += templates.section.size() + 12 * (section->title.size() + section->number.size()) +
+              estimate_nodes_size(section->children, templates);
+    } else if (const auto* paragraph = node.get_if<parser::ParagraphNode>()) {
+      size += templates.paragraph.size() + 6 * paragraph->text.size();
+    } else if (const auto* bullets = node.get_if<parser::BulletListNode>()) {
+      size += templates.list.size() + estimate_items_size(bullets->items);
+    } else if (const auto* ordered = node.get_if<parser::OrderedListNode>()) {
+      size += templates.list.size() + estimate_items_size(ordered->items);
+    } else if (const auto* admonition = node.get_if<parser::AdmonitionNode>()) {
+      size += templates.admonition.size() + estimate_nodes_size(admonition->children, templates);
+    }
+  }
+  return size;
+}
+
+std::size_t estimate_page_size(const parser::Document& document, const TemplateSet& templates) {
+  return (std::size_t{1} << 20) + templates.base.size() + templates.layout.size() + templates.header.size() +
+         estimate_nodes_size(document.children, templates);
+}
+
 }  // namespace
 
 std::string render_document(const parser::Document& document, const TemplateSet& templates, const RenderHints& settings,
@@ -72,18 +107,23 @@ std::string render_document(const parser::Document& document, const TemplateSet&
   const bool header_on = !is_off(settings.header_enabled) && !settings.component_off("header");
 
   const BlockContext context{templates, settings, assets};
+  // The outline reads only the tree; made first, its size counts in the room below.
+  const std::string outline = outline_on ? render_outline(document.children, settings.outline_max_depth) : std::string();
+  // The page is put together in the body's buffer. Room beyond what the page needs is
+  // address space only, never touched, so a generous guess costs no memory, while growing
+  // the buffer would hold the old and the new copy at once.
   std::string body;
-  if (intro_on) body = render_document_intro(document);
+  body.reserve(estimate_page_size(document, templates) + outline.size());
+  if (intro_on) body += render_document_intro(document);
   for (const parser::Node& child : document.children) body += render_block(child, context);
 
   std::string layout;
   if (outline_on) {
-    const std::string outline = render_outline(document.children, settings.outline_max_depth);
     // The outline title is the author's own markup: not escaped.
     const std::string title = settings.outline_title.empty() ? "Outline" : settings.outline_title;
-    layout = tpl(templates.layout,
-                 {{"{OUTLINE_TITLE}", title}, {"{OUTLINE}", outline}, {"{CONTENT}", body}, {"{BODY}", ""}});
-    std::string().swap(body);  // the largest text of the page: not kept twice longer than needed
+    // The same as one fill of the four pairs; the body moves into the layout, not copied.
+    const std::string around = tpl(templates.layout, {{"{OUTLINE_TITLE}", title}, {"{OUTLINE}", outline}});
+    layout = tpl(tpl_with_owned_value(around, "{CONTENT}", std::move(body)), {{"{BODY}", ""}});
   } else {
     layout = std::move(body);
   }
@@ -99,12 +139,10 @@ std::string render_document(const parser::Document& document, const TemplateSet&
   const std::string css_header = css_style_block(assets, css.header);
   const std::string css_cover = css.cover.empty() ? std::string() : css_style_block(assets, css.cover);
 
-  // The pairs are filled in three runs (the same result as one), so that the body, by far
-  // the largest text, is released as soon as it stands in the page.
-  std::string page = tpl(templates.base, {{"{TITLE}", escape_html(document.title)}, {"{HEADER}", header}});
-  page = tpl(std::move(page), {{"{BODY}", layout}});
-  std::string().swap(layout);
-  return tpl(std::move(page), {{"{COVER}", ""},
+  // The pairs are filled in three runs (the same result as one), so that the layout, by far
+  // the largest text, takes the page in its own buffer.
+  const std::string around = tpl(templates.base, {{"{TITLE}", escape_html(document.title)}, {"{HEADER}", header}});
+  return tpl(tpl_with_owned_value(around, "{BODY}", std::move(layout)), {{"{COVER}", ""},
                               {"{CSS_RESET}", css_reset},
                               {"{CSS_VARIABLES}", css_variables},
                               {"{CSS_LAYOUT}", css_layout},

@@ -1,5 +1,10 @@
 #include "render/templates.hpp"
 
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <vector>
+
 namespace scrivlet::render {
 
 const TemplateSet& builtin_templates() {
@@ -122,27 +127,212 @@ TemplateSet load_template_set(const AssetResolver& assets, const RenderHints& se
   return set;
 }
 
-std::string tpl(std::string_view tmpl, std::initializer_list<TplPair> pairs) { return tpl(std::string(tmpl), pairs); }
+std::string tpl(std::string_view tmpl, std::initializer_list<TplPair> pairs) {
+  // Room for every value once, so the usual single placeholders fill in place.
+  std::size_t room = tmpl.size();
+  for (const auto& pair : pairs) room += pair.second.size();
+  std::string text;
+  text.reserve(room);
+  text.assign(tmpl);
+  return tpl(std::move(text), pairs);
+}
+
+namespace {
+
+// Replaces every placeholder found in one left-to-right scan of text by value, in text's
+// own buffer where it can: a value no longer than the placeholder is written over the text
+// already read; a longer one, when the buffer has room and the placeholder occurs a few
+// times, is written from the right at the places the scan found. Otherwise the text is
+// copied once.
+void fill_pair(std::string& text, std::string& spare, std::string_view placeholder, std::string_view value) {
+  const std::size_t p = placeholder.size();
+  const std::size_t v = value.size();
+  std::size_t found = text.find(placeholder);
+  if (found == std::string::npos) return;
+  if (p != 0 && v <= p) {
+    char* data = text.data();
+    std::size_t read = 0;
+    std::size_t write = 0;
+    while (found != std::string::npos) {
+      std::memmove(data + write, data + read, found - read);
+      write += found - read;
+      std::memcpy(data + write, value.data(), v);
+      write += v;
+      read = found + p;
+      found = text.find(placeholder, read);
+    }
+    std::memmove(data + write, data + read, text.size() - read);
+    text.resize(write + text.size() - read);
+    return;
+  }
+  std::array<std::size_t, 64> at;
+  std::size_t count = 0;
+  if (p != 0) {
+    for (std::size_t f = found; f != std::string::npos && count <= at.size(); f = text.find(placeholder, f + p)) {
+      if (count < at.size()) at[count] = f;
+      ++count;
+    }
+  }
+  if (count != 0 && count <= at.size() && text.capacity() - text.size() >= count * (v - p)) {
+    std::size_t read_end = text.size();
+    text.resize(read_end + count * (v - p));  // within the capacity: the buffer stays
+    char* data = text.data();
+    std::size_t write_end = text.size();
+    while (count > 0) {
+      const std::size_t f = at[--count];
+      const std::size_t tail = read_end - (f + p);
+      write_end -= tail;
+      std::memmove(data + write_end, data + f + p, tail);
+      write_end -= v;
+      std::memcpy(data + write_end, value.data(), v);
+      read_end = f;
+    }
+    return;
+  }
+  spare.clear();
+  spare.reserve(text.size() + v);
+  std::size_t copied = 0;
+  while (found != std::string::npos) {
+    spare.append(text, copied, found - copied);
+    spare += value;
+    copied = found + p;
+    found = text.find(placeholder, copied);
+  }
+  spare.append(text, copied, std::string::npos);
+  text.swap(spare);
+}
+
+}  // namespace
+
+namespace {
+
+// Replaces the placeholder of length p at the given places (ascending, not overlapping) by
+// value: in place when it shrinks or the buffer has room, else by one copy.
+void replace_at(std::string& text, std::string& spare, const std::vector<std::size_t>& places, std::size_t p,
+                std::string_view value) {
+  const std::size_t v = value.size();
+  char* data = text.data();
+  if (v <= p) {
+    std::size_t read = 0;
+    std::size_t write = 0;
+    for (const std::size_t f : places) {
+      std::memmove(data + write, data + read, f - read);
+      write += f - read;
+      std::memcpy(data + write, value.data(), v);
+      write += v;
+      read = f + p;
+    }
+    std::memmove(data + write, data + read, text.size() - read);
+    text.resize(write + text.size() - read);
+    return;
+  }
+  const std::size_t growth = places.size() * (v - p);
+  if (text.capacity() - text.size() >= growth) {
+    std::size_t read_end = text.size();
+    text.resize(read_end + growth);  // within the capacity: the buffer stays
+    data = text.data();
+    std::size_t write_end = text.size();
+    for (auto it = places.rbegin(); it != places.rend(); ++it) {
+      const std::size_t tail = read_end - (*it + p);
+      write_end -= tail;
+      std::memmove(data + write_end, data + *it + p, tail);
+      write_end -= v;
+      std::memcpy(data + write_end, value.data(), v);
+      read_end = *it;
+    }
+    return;
+  }
+  spare.clear();
+  spare.reserve(text.size() + growth);
+  std::size_t copied = 0;
+  for (const std::size_t f : places) {
+    spare.append(text, copied, f - copied);
+    spare += value;
+    copied = f + p;
+  }
+  spare.append(text, copied, std::string::npos);
+  text.swap(spare);
+}
+
+// The same fill on a long text whose placeholders all begin with one character: the places
+// of that character are found in one scan and kept up to date through the pairs, so each
+// pair looks only there instead of scanning the whole text again. A placeholder occurs only
+// where its first character does, so each pair finds exactly what its own scan would.
+// Returns false, having changed nothing, when the text holds too many of the character.
+bool fill_pairs_indexed(std::string& text, std::string& spare, std::initializer_list<TplPair> pairs, char lead) {
+  std::vector<std::size_t> at;
+  for (std::size_t f = text.find(lead); f != std::string::npos; f = text.find(lead, f + 1)) {
+    if (at.size() >= text.size() / 64) return false;
+    at.push_back(f);
+  }
+  std::vector<std::size_t> places;
+  std::vector<std::size_t> next_at;
+  for (const auto& [placeholder, value] : pairs) {
+    const std::size_t p = placeholder.size();
+    places.clear();
+    std::size_t end = 0;
+    for (const std::size_t b : at) {
+      if (b >= end && text.compare(b, p, placeholder) == 0) {
+        places.push_back(b);
+        end = b + p;
+      }
+    }
+    if (places.empty()) continue;
+    replace_at(text, spare, places, p, value);
+    // The character's places after the change: the old ones outside the replaced text,
+    // shifted, and those inside each copy of the value.
+    std::vector<std::size_t> in_value;
+    for (std::size_t f = value.find(lead); f != std::string_view::npos; f = value.find(lead, f + 1)) {
+      in_value.push_back(f);
+    }
+    next_at.clear();
+    std::size_t k = 0;  // replaced places before the current old one
+    const std::size_t v = value.size();  // a structured binding cannot be captured everywhere
+    const auto shifted = [&](std::size_t pos) { return pos + k * v - k * p; };
+    for (const std::size_t b : at) {
+      while (k < places.size() && places[k] + p <= b) {
+        for (const std::size_t off : in_value) next_at.push_back(shifted(places[k]) + off);
+        ++k;
+      }
+      if (k < places.size() && b >= places[k]) continue;  // inside a replaced placeholder
+      next_at.push_back(shifted(b));
+    }
+    for (; k < places.size(); ++k) {
+      for (const std::size_t off : in_value) next_at.push_back(shifted(places[k]) + off);
+    }
+    at.swap(next_at);
+  }
+  return true;
+}
+
+}  // namespace
 
 std::string tpl(std::string&& text, std::initializer_list<TplPair> pairs) {
   std::string result(std::move(text));
-  std::string next;
-  for (const auto& [placeholder, value] : pairs) {
-    std::size_t found = result.find(placeholder);
-    if (found == std::string::npos) continue;
-    next.clear();
-    next.reserve(result.size() + value.size());
-    std::size_t copied = 0;
-    while (found != std::string::npos) {
-      next.append(result, copied, found - copied);
-      next += value;
-      copied = found + placeholder.size();
-      found = result.find(placeholder, copied);
-    }
-    next.append(result, copied, std::string::npos);
-    result.swap(next);
+  std::string spare;
+  // Scanning a long page once per pair is most of the fill's time.
+  constexpr std::size_t long_text = std::size_t{1} << 16;
+  const bool one_lead = std::all_of(pairs.begin(), pairs.end(), [&](const TplPair& pair) {
+    return !pair.first.empty() && pair.first.front() == pairs.begin()->first.front();
+  });
+  if (pairs.size() > 1 && result.size() >= long_text && one_lead &&
+      fill_pairs_indexed(result, spare, pairs, pairs.begin()->first.front())) {
+    return result;
   }
+  for (const auto& [placeholder, value] : pairs) fill_pair(result, spare, placeholder, value);
   return result;
+}
+
+std::string tpl_with_owned_value(std::string_view tmpl, std::string_view placeholder, std::string&& value) {
+  const std::size_t found = tmpl.find(placeholder);
+  if (placeholder.empty() || found == std::string_view::npos ||
+      tmpl.find(placeholder, found + placeholder.size()) != std::string_view::npos) {
+    return tpl(tmpl, {{placeholder, value}});
+  }
+  std::string out(std::move(value));
+  out.insert(0, tmpl.substr(0, found));
+  out.append(tmpl.substr(found + placeholder.size()));
+  return out;
 }
 
 std::string css_style_block(const AssetResolver& assets, const std::string& path) {

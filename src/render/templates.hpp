@@ -46,6 +46,15 @@ using TplPair = std::pair<std::string_view, std::string_view>;
 std::string tpl(std::string_view tmpl, std::initializer_list<TplPair> pairs);
 // The same on a text the caller gives up, so a large page is not copied once more.
 std::string tpl(std::string&& text, std::initializer_list<TplPair> pairs);
+// A literal template would match both overloads above.
+inline std::string tpl(const char* tmpl, std::initializer_list<TplPair> pairs) {
+  return tpl(std::string_view(tmpl), pairs);
+}
+
+// tpl(tmpl, {{placeholder, value}}) on a value the caller gives up: when the placeholder
+// occurs once, the template's text goes around the value in its own buffer, so a large
+// value is not copied.
+std::string tpl_with_owned_value(std::string_view tmpl, std::string_view placeholder, std::string&& value);
 
 // "<style>\n{css}\n</style>" for a readable style sheet, else the empty text.
 std::string css_style_block(const AssetResolver& assets, const std::string& path);

@@ -255,6 +255,16 @@ Outcome merge(const std::string& sidecar, bool strict) {
   Warnings w;
   auto r = merge_basic_ast_and_sidecar_yaml(base, sidecar, strict, w.sink());
   EXPECT_EQ(base, copy);  // BASE is never changed
+  // Handing the base over gives the same tree, error and warnings as merging a copy.
+  Warnings moved_w;
+  auto moved = merge_basic_ast_and_sidecar_yaml(two_sections(), sidecar, strict, moved_w.sink());
+  EXPECT_EQ(moved.ok(), r.ok());
+  if (moved.ok() && r.ok()) {
+    EXPECT_EQ(*moved, *r);
+  } else if (!moved.ok() && !r.ok()) {
+    EXPECT_EQ(chain(moved.error()), chain(r.error()));
+  }
+  EXPECT_EQ(moved_w.text, w.text);
   if (!r.ok()) return {"", chain(r.error()), w.text};
   std::string ids_text;
   for (const auto& s : r->children) {

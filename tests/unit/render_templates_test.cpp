@@ -46,6 +46,86 @@ TEST(Tpl, OneScanPerPairInTheGivenOrder) {
   EXPECT_EQ(tpl("{A}{A}", {{"{A}", ""}}), "");
 }
 
+TEST(Tpl, FillingInTheTextsOwnBufferGivesTheSameText) {
+  const auto roomy = [](std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + 100);
+    out.assign(text);
+    return out;
+  };
+  // Longer values written from the right, shorter ones over the text already read.
+  EXPECT_EQ(tpl(roomy("x{AB}y{AB}z"), {{"{AB}", "long value"}}), "xlong valueylong valuez");
+  EXPECT_EQ(tpl(roomy("{LONG}-{LONG}-"), {{"{LONG}", "ab"}}), "ab-ab-");
+  EXPECT_EQ(tpl(roomy("{LONG}{LONG}"), {{"{LONG}", ""}, {"{X}", "y"}}), "");
+  EXPECT_EQ(tpl(roomy("{A}|{B}"), {{"{A}", "{B}{B}"}, {"{B}", "bb"}}), "bbbb|bb");
+  // A placeholder that overlaps itself: the left-to-right scan decides, whatever the room.
+  EXPECT_EQ(tpl(roomy("ababa"), {{"aba", "XYZW"}}), "XYZWba");
+  EXPECT_EQ(tpl(std::string("ababa"), {{"aba", "XYZW"}}), "XYZWba");
+  // Many occurrences, a longer value each.
+  std::string many;
+  std::string many_filled;
+  for (int i = 0; i < 100; ++i) {
+    many += "{A}.";
+    many_filled += "xyzw.";
+  }
+  EXPECT_EQ(tpl(roomy(many), {{"{A}", "xyzw"}}), many_filled);
+  // Without room the text is copied, with the same result.
+  std::string tight = "a{A}b";
+  tight.shrink_to_fit();
+  EXPECT_EQ(tpl(std::move(tight), {{"{A}", "0123456789012345678901234567890123456789"}}),
+            "a0123456789012345678901234567890123456789b");
+}
+
+// The fill as plainly written: one find-and-replace scan per pair, on a fresh copy.
+std::string plain_fill(std::string text, std::initializer_list<TplPair> pairs) {
+  for (const auto& [placeholder, value] : pairs) {
+    std::string out;
+    std::size_t copied = 0;
+    for (std::size_t f = text.find(placeholder); f != std::string::npos; f = text.find(placeholder, copied)) {
+      out.append(text, copied, f - copied);
+      out += value;
+      copied = f + placeholder.size();
+    }
+    out.append(text, copied, std::string::npos);
+    text = std::move(out);
+  }
+  return text;
+}
+
+TEST(Tpl, ALongPageFillsLikeOneScanPerPair) {
+  // Long texts of placeholders, near misses and braces, filled by pairs whose values hold
+  // braces and later pairs' placeholders, growing and shrinking, with and without room.
+  const std::string_view pieces[] = {"{A}", "{B}", "{AB}", "{", "}", "x", "{{A}}", "{B", "yy\n", "{CSS}", "{A}{A}"};
+  std::uint32_t seed = 12345;
+  const auto next = [&] {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) & 0x7FFF;
+  };
+  for (int round = 0; round < 6; ++round) {
+    std::string text;
+    while (text.size() < (std::size_t{1} << 17)) {
+      text += pieces[next() % std::size(pieces)];
+      text.append(next() % 200, 'p');
+    }
+    std::string roomy_text;
+    roomy_text.reserve(round % 2 == 0 ? text.size() * 3 : text.size());
+    roomy_text = text;
+    const std::initializer_list<TplPair> pairs = {
+        {"{A}", "{B}-{"}, {"{CSS}", ""}, {"{B}", "<b>{AB}</b>"}, {"{AB}", "z"}, {"{X}", "never"}, {"{{A}}", "{A}"}};
+    EXPECT_EQ(tpl(std::move(roomy_text), pairs), plain_fill(text, pairs)) << round;
+  }
+  // Too many braces to keep their places: the same text all the same.
+  const std::string braces(1 << 17, '{');
+  EXPECT_EQ(tpl(std::string(braces), {{"{A}", "x"}, {"{B}", "y"}}), braces);
+}
+
+TEST(Tpl, AnOwnedValueGivesTheSameTextAsAFill) {
+  const std::string big(1000, 'v');
+  for (const std::string_view tmpl : {"<{C}>", "{C}", "none", "{C}|{C}", "{C}{C}x", ""}) {
+    EXPECT_EQ(tpl_with_owned_value(tmpl, "{C}", std::string(big)), tpl(tmpl, {{"{C}", big}})) << tmpl;
+  }
+}
+
 class TemplateFiles : public testing::ScratchDirTest {};
 
 TEST_F(TemplateFiles, LookupFallsBackFromConfiguredToDefaultToBuiltin) {

@@ -88,6 +88,11 @@ TEST(TextParserErrors, SectionNumbering) {
       {"1 A\n\n01.02.03 B\n\n", "Line 8: Invalid hierarchy: parent section '1.2' is missing."},
       {"1 A\n\n3 B\n\n", "Line 8: Section numbering jump: expected 2, got 3."},
       {"1 A\n\n1.1 B\n\n1.3 C\n\n", "Line 10: Section numbering jump: expected 2, got 3."},
+      // Earlier numbers than the last of their siblings, and parents beyond the last.
+      {"0 A\n\n1 B\n\n2 C\n\n0 D\n\n", "Line 12: Duplicate section number '0' is forbidden."},
+      {"1 A\n\n1.1 B\n\n1.2 C\n\n2 D\n\n1.1 E\n\n", "Line 14: Duplicate section number '1.1' is forbidden."},
+      {"1 A\n\n2.1 B\n\n", "Line 8: Invalid hierarchy: parent section '2' is missing."},
+      {"0 A\n\n1 B\n\n1.1 C\n\n1.1.1 D\n\n0.1.1 E\n\n", "Line 14: Invalid hierarchy: parent section '0.1' is missing."},
       {"\xD9\xA1 A\n\n", "invalid digit found in string"},
       {"99999999999999999999 A\n\n", "number too large to fit in target type"},
       {"1 A\n\n 1.1 B\n\n", "Line 8: Paragraphs must not start with whitespace."},
