@@ -105,14 +105,9 @@ Status write_output(const std::string& path, std::string_view data, const char* 
   return {};
 }
 
-// The tree's JSON, written in pieces as it is made.
+// The tree's JSON text, built whole and then written.
 Status write_json_output(const std::string& path, const parser::Document& document, const char* what) {
-  FileWriter file(path);
-  parser::write_pretty_json(document, [&](std::string_view piece) { file.write(piece); });
-  if (auto written = file.finish(); !written) {
-    return Error::wrap(std::string("failed to write ") + what + ": " + shown(path), std::move(written).error());
-  }
-  return {};
+  return write_output(path, parser::document_to_pretty_json(document), what);
 }
 
 // Runs step with the current directory switched to directory, and switches back

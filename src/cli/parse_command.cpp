@@ -13,10 +13,8 @@ Status run_parse(const ParseCommand& command) {
     return parser::parse_text(*text);
   }();
   if (!document) return std::move(document).error();
-  // Written in pieces as it is made: the JSON text is the largest thing here.
-  FileWriter file(command.o);
-  parser::write_pretty_json(*document, [&](std::string_view piece) { file.write(piece); });
-  if (auto written = file.finish(); !written) {
+  const std::string json = parser::document_to_pretty_json(*document);
+  if (auto written = write_file(command.o, json); !written) {
     return Error::wrap("failed to write output file: " + to_utf8_lossy(command.o), std::move(written).error());
   }
   return {};

@@ -64,35 +64,17 @@ Result<std::string> read_file_text(const std::string& path) {
 }
 
 Status write_file(const std::string& path, std::string_view data) {
-  FileWriter writer(path);
-  writer.write(data);
-  return writer.finish();
-}
-
-FileWriter::FileWriter(const std::string& path) : fd_(open_retrying(path, O_WRONLY | O_CREAT | O_TRUNC, 0666)) {
-  if (fd_ < 0) failure_ = os_error(errno);
-}
-
-FileWriter::~FileWriter() {
-  if (fd_ >= 0) ::close(fd_);
-}
-
-void FileWriter::write(std::string_view data) {
-  while (!failure_ && !data.empty()) {
-    const ssize_t n = ::write(fd_, data.data(), data.size());
+  Descriptor fd(open_retrying(path, O_WRONLY | O_CREAT | O_TRUNC, 0666));
+  if (fd.get() < 0) return os_error(errno);
+  while (!data.empty()) {
+    const ssize_t n = ::write(fd.get(), data.data(), data.size());
     if (n < 0) {
       if (errno == EINTR) continue;
-      failure_ = os_error(errno);
-    } else if (n == 0) {
-      failure_ = Error("failed to write whole buffer");
-    } else {
-      data.remove_prefix(static_cast<std::size_t>(n));
+      return os_error(errno);
     }
+    if (n == 0) return Error("failed to write whole buffer");
+    data.remove_prefix(static_cast<std::size_t>(n));
   }
-}
-
-Status FileWriter::finish() {
-  if (failure_) return *failure_;
   return {};
 }
 

@@ -176,23 +176,9 @@ void append_node(std::string& out, const Node& node, int depth) {
       });
 }
 
-using Sink = std::function<void(std::string_view)>;
-
-// With a sink, the text so far is handed over and dropped after each node once it is long.
-void append_nodes(std::string& out, const std::vector<Node>& nodes, int depth, const Sink* sink) {
-  constexpr std::size_t piece = std::size_t{1} << 20;
-  Container arr(out, depth, '[', ']');
-  for (const auto& node : nodes) {
-    append_node(out, node, arr.element());
-    if (sink != nullptr && out.size() >= piece) {
-      (*sink)(out);
-      out.clear();
-    }
-  }
-}
-
 void append_nodes(std::string& out, const std::vector<Node>& nodes, int depth) {
-  append_nodes(out, nodes, depth, nullptr);
+  Container arr(out, depth, '[', ']');
+  for (const auto& node : nodes) append_node(out, node, arr.element());
 }
 
 void append_cover(std::string& out, const DocumentCover& cover, int depth) {
@@ -350,34 +336,21 @@ void append_json_value(std::string& out, const JsonValue& value, int depth) {
       value.value);
 }
 
-namespace {
-
-void append_document(std::string& out, const Document& document, const Sink* sink) {
-  Container obj(out, 0, '{', '}');
-  append_string_member(obj, out, "type", document.type);
-  if (document.cover) append_cover(out, *document.cover, obj.known_member("cover"));
-  append_string_member(obj, out, "title", document.title);
-  append_optional_member(obj, out, "subtitle", document.subtitle);
-  append_optional_member(obj, out, "description", document.description);
-  if (!document.metadata.empty()) append_text_map(out, document.metadata, obj.known_member("metadata"));
-  append_nodes(out, document.children, obj.known_member("children"), sink);
-  append_string_member(obj, out, "node_id", document.node_id);
-}
-
-}  // namespace
-
 std::string document_to_pretty_json(const Document& document) {
   std::string out;
   out.reserve(estimate_json_size(document));
-  append_document(out, document, nullptr);
+  {
+    Container obj(out, 0, '{', '}');
+    append_string_member(obj, out, "type", document.type);
+    if (document.cover) append_cover(out, *document.cover, obj.known_member("cover"));
+    append_string_member(obj, out, "title", document.title);
+    append_optional_member(obj, out, "subtitle", document.subtitle);
+    append_optional_member(obj, out, "description", document.description);
+    if (!document.metadata.empty()) append_text_map(out, document.metadata, obj.known_member("metadata"));
+    append_nodes(out, document.children, obj.known_member("children"));
+    append_string_member(obj, out, "node_id", document.node_id);
+  }
   return out;
-}
-
-void write_pretty_json(const Document& document, const std::function<void(std::string_view)>& sink) {
-  std::string out;
-  out.reserve((std::size_t{1} << 20) + (std::size_t{1} << 16));
-  append_document(out, document, &sink);
-  sink(out);
 }
 
 }  // namespace scrivlet::parser

@@ -1,7 +1,6 @@
 #pragma once
 // The pretty JSON form of the document tree, exact to the byte.
 
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -11,10 +10,6 @@ namespace scrivlet::parser {
 
 // The document as pretty JSON, without a final line feed.
 std::string document_to_pretty_json(const Document& document);
-
-// The same text handed to sink in pieces of about a megabyte, at the ends of the top-level
-// nodes, so the whole text is never held at once.
-void write_pretty_json(const Document& document, const std::function<void(std::string_view)>& sink);
 
 // Appends a JSON string literal for text.
 void append_json_string(std::string& out, std::string_view text);

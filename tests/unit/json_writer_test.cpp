@@ -225,30 +225,6 @@ TEST(DocumentJson, RenderHintValuesAndOtherKinds) {
 })");
 }
 
-TEST(DocumentJson, WrittenInPiecesIsTheSameText) {
-  // Small enough for one piece, and large enough (about 3 MB) for several.
-  for (const int sections : {1, 3000}) {
-    Document doc;
-    doc.title = "T";
-    for (int i = 1; i <= sections; ++i) {
-      SectionNode section;
-      section.number = std::to_string(i);
-      section.title = "S\"" + std::to_string(i);
-      section.node_id = "sec-" + section.number;
-      section.children.push_back(ParagraphNode{std::string(1000, 'x') + "\n", "p-" + section.number + "-0"});
-      doc.children.push_back(std::move(section));
-    }
-    std::string joined;
-    int pieces = 0;
-    write_pretty_json(doc, [&](std::string_view piece) {
-      joined += piece;
-      ++pieces;
-    });
-    EXPECT_EQ(joined, document_to_pretty_json(doc));
-    EXPECT_EQ(pieces > 1, sections > 1);
-  }
-}
-
 TEST(DocumentTree, CopiesAreDeepAndIndependent) {
   Document a;
   SectionNode s;
