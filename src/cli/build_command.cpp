@@ -144,13 +144,6 @@ Result<std::string> render_in_directory(const std::string& base_directory, const
 
 namespace {
 
-// Reads and parses the TEXT file; the source text is dropped as soon as the tree stands.
-Result<parser::Document> read_base(const std::string& text_file) {
-  auto text = read_file_text(text_file);
-  if (!text) return Error::wrap("failed to read input file: " + shown(text_file), std::move(text).error());
-  return parser::parse_text(*text);
-}
-
 // The pipeline up to the FINAL tree. The BASE tree lives only in here: without a sidecar it
 // becomes the FINAL tree itself rather than a copy, and with one it is released after the merge.
 Result<parser::Document> build_final(const BuildPlan& plan) {

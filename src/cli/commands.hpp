@@ -9,6 +9,9 @@
 
 namespace scrivlet::cli {
 
+// Reads a TEXT file and parses it into the BASE tree; shared by parse and build.
+Result<parser::Document> read_base(const std::string& text_file);
+
 // TEXT file to BASE AST JSON.
 Status run_parse(const ParseCommand& command);
 

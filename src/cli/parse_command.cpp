@@ -5,13 +5,15 @@
 
 namespace scrivlet::cli {
 
+Result<parser::Document> read_base(const std::string& text_file) {
+  // The source text is dropped as soon as the tree stands, before any JSON text is built.
+  auto text = read_file_text(text_file);
+  if (!text) return Error::wrap("failed to read input file: " + to_utf8_lossy(text_file), std::move(text).error());
+  return parser::parse_text(*text);
+}
+
 Status run_parse(const ParseCommand& command) {
-  auto document = [&]() -> Result<parser::Document> {
-    // The source text is released before the JSON text is built, to keep the peak low.
-    auto text = read_file_text(command.input);
-    if (!text) return Error::wrap("failed to read input file: " + to_utf8_lossy(command.input), std::move(text).error());
-    return parser::parse_text(*text);
-  }();
+  auto document = read_base(command.input);
   if (!document) return std::move(document).error();
   const std::string json = parser::document_to_pretty_json(*document);
   if (auto written = write_file(command.o, json); !written) {
