@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/cli.hpp"
+#include "cli/command_line.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::vector<std::string> args{"scrivlet-cli"};
@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   args.push_back(word);
   for (const bool colour : {false, true}) {
-    scrivlet::cli::ColourEnvironment env;
+    scrivlet::args::ColourEnvironment env;
     if (colour) env.variables["CLICOLOR_FORCE"] = "1";
     (void)scrivlet::cli::match_command_line(args, env);
   }

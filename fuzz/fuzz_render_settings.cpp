@@ -9,6 +9,6 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   if (!scrivlet::is_valid_utf8(text)) return -1;
-  (void)scrivlet::render::parse_sidecar_render_hints(text);
+  (void)scrivlet::render::parse_render_settings(text);
   return 0;
 }

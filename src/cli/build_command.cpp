@@ -10,6 +10,7 @@
 #include "common/directory.hpp"
 #include "common/file_io.hpp"
 #include "common/utf8.hpp"
+#include "document/json_writer.hpp"
 #include "inject/inject.hpp"
 #include "parser/parser.hpp"
 #include "render/render.hpp"
@@ -106,8 +107,8 @@ Status write_output(const std::string& path, std::string_view data, const char* 
 }
 
 // The tree's JSON text, built whole and then written.
-Status write_json_output(const std::string& path, const parser::Document& document, const char* what) {
-  return write_output(path, parser::document_to_pretty_json(document), what);
+Status write_json_output(const std::string& path, const document::Document& document, const char* what) {
+  return write_output(path, document::document_to_pretty_json(document), what);
 }
 
 // Runs step with the current directory switched to directory, and switches back
@@ -137,7 +138,7 @@ Result<T> in_directory(const std::string& directory, const std::function<Result<
 
 std::string parent_or_dot(const std::string& path) { return parent_of(path).value_or("."); }
 
-Result<std::string> render_in_directory(const std::string& base_directory, const parser::Document& final_document) {
+Result<std::string> render_in_directory(const std::string& base_directory, const document::Document& final_document) {
   return in_directory<std::string>(base_directory,
                                    [&]() -> Result<std::string> { return render::render_html(final_document); });
 }
@@ -146,7 +147,7 @@ namespace {
 
 // The pipeline up to the FINAL tree. The BASE tree lives only in here: without a sidecar it
 // becomes the FINAL tree itself rather than a copy, and with one it is released after the merge.
-Result<parser::Document> build_final(const BuildPlan& plan) {
+Result<document::Document> build_final(const BuildPlan& plan) {
   auto base = read_base(plan.text_file);
   if (!base) return std::move(base).error();
   if (plan.base_json_output) {
@@ -154,7 +155,7 @@ Result<parser::Document> build_final(const BuildPlan& plan) {
       return written.error();
     }
   }
-  return in_directory<parser::Document>(plan.base_directory, [&]() -> Result<parser::Document> {
+  return in_directory<document::Document>(plan.base_directory, [&]() -> Result<document::Document> {
     if (!plan.sidecar_file) return std::move(*base);
     auto sidecar = read_file_text(*plan.sidecar_file);
     if (!sidecar) {
@@ -165,7 +166,7 @@ Result<parser::Document> build_final(const BuildPlan& plan) {
 }
 
 // The FINAL AST JSON when asked for, then the page.
-Result<std::string> build_page(const BuildPlan& plan, const parser::Document& final_document) {
+Result<std::string> build_page(const BuildPlan& plan, const document::Document& final_document) {
   if (plan.final_json_output) {
     if (auto written = write_json_output(*plan.final_json_output, final_document, "FINAL AST JSON"); !written) {
       return written.error();

@@ -3,14 +3,14 @@
 
 #include <string>
 
-#include "cli/cli.hpp"
+#include "cli/command_line.hpp"
 #include "common/error.hpp"
-#include "parser/document.hpp"
+#include "document/document.hpp"
 
 namespace scrivlet::cli {
 
 // Reads a TEXT file and parses it into the BASE tree; shared by parse and build.
-Result<parser::Document> read_base(const std::string& text_file);
+Result<document::Document> read_base(const std::string& text_file);
 
 // TEXT file to BASE AST JSON.
 Status run_parse(const ParseCommand& command);
@@ -22,7 +22,7 @@ Status run_init(const InitCommand& command);
 Status run_build(const BuildCommand& command);
 
 // Renders the FINAL tree with the current directory switched to base_directory.
-Result<std::string> render_in_directory(const std::string& base_directory, const parser::Document& final_document);
+Result<std::string> render_in_directory(const std::string& base_directory, const document::Document& final_document);
 
 // The parent of a canonical path, or "." when it has none.
 std::string parent_or_dot(const std::string& path);

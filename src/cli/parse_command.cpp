@@ -1,11 +1,12 @@
 #include "cli/commands.hpp"
 #include "common/file_io.hpp"
 #include "common/utf8.hpp"
+#include "document/json_writer.hpp"
 #include "parser/parser.hpp"
 
 namespace scrivlet::cli {
 
-Result<parser::Document> read_base(const std::string& text_file) {
+Result<document::Document> read_base(const std::string& text_file) {
   // The source text is dropped as soon as the tree stands, before any JSON text is built.
   auto text = read_file_text(text_file);
   if (!text) return Error::wrap("failed to read input file: " + to_utf8_lossy(text_file), std::move(text).error());
@@ -15,7 +16,7 @@ Result<parser::Document> read_base(const std::string& text_file) {
 Status run_parse(const ParseCommand& command) {
   auto document = read_base(command.input);
   if (!document) return std::move(document).error();
-  const std::string json = parser::document_to_pretty_json(*document);
+  const std::string json = document::document_to_pretty_json(*document);
   if (auto written = write_file(command.o, json); !written) {
     return Error::wrap("failed to write output file: " + to_utf8_lossy(command.o), std::move(written).error());
   }

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "common/error.hpp"
-#include "parser/document.hpp"
+#include "document/document.hpp"
 
 namespace scrivlet::inject {
 
@@ -20,17 +20,17 @@ void write_warning_to_stderr(std::string_view line);
 // entry, each on the tree the earlier ones left. In strict mode every problem is an error; in
 // lenient mode some become WARN lines on standard error. base is never changed, and on an error
 // no partial tree is returned.
-Result<parser::Document> merge_basic_ast_and_sidecar_yaml(const parser::Document& base, std::string_view sidecar_text,
+Result<document::Document> merge_basic_ast_and_sidecar_yaml(const document::Document& base, std::string_view sidecar_text,
                                                           bool strict);
 
 // The same, with the warning lines handed to warn.
-Result<parser::Document> merge_basic_ast_and_sidecar_yaml(const parser::Document& base, std::string_view sidecar_text,
+Result<document::Document> merge_basic_ast_and_sidecar_yaml(const document::Document& base, std::string_view sidecar_text,
                                                           bool strict, const WarnSink& warn);
 
 // The same on a base the caller gives up: the tree is taken over instead of copied.
-Result<parser::Document> merge_basic_ast_and_sidecar_yaml(parser::Document&& base, std::string_view sidecar_text,
+Result<document::Document> merge_basic_ast_and_sidecar_yaml(document::Document&& base, std::string_view sidecar_text,
                                                           bool strict);
-Result<parser::Document> merge_basic_ast_and_sidecar_yaml(parser::Document&& base, std::string_view sidecar_text,
+Result<document::Document> merge_basic_ast_and_sidecar_yaml(document::Document&& base, std::string_view sidecar_text,
                                                           bool strict, const WarnSink& warn);
 
 }  // namespace scrivlet::inject

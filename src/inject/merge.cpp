@@ -9,12 +9,14 @@
 #include "inject/render_hints.hpp"
 #include "inject/sidecar_entries.hpp"
 #include "inject/table_forms.hpp"
-#include "inject/yaml_value.hpp"
+#include "yaml/yaml.hpp"
 
 namespace scrivlet::inject {
 
-using parser::Node;
-using parser::SectionNode;
+using yaml::parse_yaml_value;
+
+using document::Node;
+using document::SectionNode;
 
 namespace {
 
@@ -91,9 +93,9 @@ Status apply_reclassify(const SectionIndex& sections, const InjectionSpec& entry
 }
 
 Node new_admonition(const InjectionSpec& entry, std::uint64_t index) {
-  parser::AdmonitionNode node;
+  document::AdmonitionNode node;
   node.level = entry.level ? *entry.level : normalize_admonition_level(entry.type);
-  if (entry.text) node.children.emplace_back(parser::ParagraphNode{*entry.text, body_paragraph_id(index)});
+  if (entry.text) node.children.emplace_back(document::ParagraphNode{*entry.text, body_paragraph_id(index)});
   node.render_hints = build_render_hints(entry.render_hints, "title", entry.title);
   node.node_id = node_id_for(entry, index);
   return node;
@@ -103,7 +105,7 @@ Result<Node> new_block(const InjectionSpec& entry, std::uint64_t index, TypeGrou
   switch (group) {
     case TypeGroup::CodeBlock: {
       if (!entry.content && !entry.code) return Error("code_block injection requires content or code");
-      parser::CodeBlockNode node;
+      document::CodeBlockNode node;
       node.language = entry.language;
       node.content = entry.content ? *entry.content : *entry.code;
       node.caption = entry.caption;
@@ -114,7 +116,7 @@ Result<Node> new_block(const InjectionSpec& entry, std::uint64_t index, TypeGrou
     case TypeGroup::Table: {
       auto data = table_data(entry);
       if (!data.ok()) return std::move(data).error();
-      parser::TableNode node;
+      document::TableNode node;
       node.data_source = std::move(data->data_source);
       node.columns = std::move(data->columns);
       node.caption = entry.caption;
@@ -124,7 +126,7 @@ Result<Node> new_block(const InjectionSpec& entry, std::uint64_t index, TypeGrou
     }
     case TypeGroup::Figure: {
       if (!entry.src) return Error("figure injection requires src");
-      parser::FigureNode node;
+      document::FigureNode node;
       node.src = *entry.src;
       node.alt = entry.alt;
       node.caption = entry.caption;
@@ -135,7 +137,7 @@ Result<Node> new_block(const InjectionSpec& entry, std::uint64_t index, TypeGrou
     }
     case TypeGroup::Paragraph:
       if (!entry.text) return Error("paragraph injection requires text");
-      return Node(parser::ParagraphNode{*entry.text, node_id_for(entry, index)});
+      return Node(document::ParagraphNode{*entry.text, node_id_for(entry, index)});
     default: return new_admonition(entry, index);
   }
 }
@@ -192,7 +194,7 @@ void write_warning_to_stderr(std::string_view line) {
   std::fflush(stderr);
 }
 
-Result<parser::Document> merge_basic_ast_and_sidecar_yaml(const parser::Document& base, std::string_view sidecar_text,
+Result<document::Document> merge_basic_ast_and_sidecar_yaml(const document::Document& base, std::string_view sidecar_text,
                                                           bool strict) {
   return merge_basic_ast_and_sidecar_yaml(base, sidecar_text, strict, write_warning_to_stderr);
 }
@@ -219,7 +221,7 @@ Result<EntryLists> read_entry_lists(std::string_view sidecar_text) {
   return EntryLists{std::move(*reclassify), std::move(*injections)};
 }
 
-Result<parser::Document> apply_entry_lists(parser::Document final_doc, const EntryLists& lists, bool strict,
+Result<document::Document> apply_entry_lists(document::Document final_doc, const EntryLists& lists, bool strict,
                                            const WarnSink& warn) {
   const SectionIndex sections(final_doc.children);
   if (auto st = apply_all(sections, lists.reclassify, "reclassify", apply_reclassify, strict, warn); !st.ok()) {
@@ -233,19 +235,19 @@ Result<parser::Document> apply_entry_lists(parser::Document final_doc, const Ent
 
 }  // namespace
 
-Result<parser::Document> merge_basic_ast_and_sidecar_yaml(const parser::Document& base, std::string_view sidecar_text,
+Result<document::Document> merge_basic_ast_and_sidecar_yaml(const document::Document& base, std::string_view sidecar_text,
                                                           bool strict, const WarnSink& warn) {
   auto lists = read_entry_lists(sidecar_text);
   if (!lists.ok()) return std::move(lists).error();
   return apply_entry_lists(base, *lists, strict, warn);
 }
 
-Result<parser::Document> merge_basic_ast_and_sidecar_yaml(parser::Document&& base, std::string_view sidecar_text,
+Result<document::Document> merge_basic_ast_and_sidecar_yaml(document::Document&& base, std::string_view sidecar_text,
                                                           bool strict) {
   return merge_basic_ast_and_sidecar_yaml(std::move(base), sidecar_text, strict, write_warning_to_stderr);
 }
 
-Result<parser::Document> merge_basic_ast_and_sidecar_yaml(parser::Document&& base, std::string_view sidecar_text,
+Result<document::Document> merge_basic_ast_and_sidecar_yaml(document::Document&& base, std::string_view sidecar_text,
                                                           bool strict, const WarnSink& warn) {
   auto lists = read_entry_lists(sidecar_text);
   if (!lists.ok()) return std::move(lists).error();

@@ -7,8 +7,8 @@
 
 namespace scrivlet::inject {
 
-using parser::Node;
-using parser::SectionNode;
+using document::Node;
+using document::SectionNode;
 
 namespace {
 
@@ -33,9 +33,9 @@ std::optional<std::size_t> find_nth(const std::vector<Node>& children, std::uint
   return std::nullopt;
 }
 
-bool is_paragraph(const Node& node) { return node.is<parser::ParagraphNode>(); }
+bool is_paragraph(const Node& node) { return node.is<document::ParagraphNode>(); }
 
-bool is_list(const Node& node) { return node.is<parser::BulletListNode>() || node.is<parser::OrderedListNode>(); }
+bool is_list(const Node& node) { return node.is<document::BulletListNode>() || node.is<document::OrderedListNode>(); }
 
 // The ordinal block was not there: an error, or in lenient mode the node goes to the end.
 Status not_found(SectionNode& section, Node node, bool strict, const WarnSink& warn, std::string_view kind,
@@ -84,8 +84,8 @@ SectionNode* SectionIndex::find(std::string_view target) const {
 
 std::optional<std::size_t> find_nth_note(const std::vector<Node>& children, std::uint64_t n) {
   return find_nth(children, n, [](const Node& node) {
-    if (!node.is<parser::AdmonitionNode>()) return false;
-    const std::string& level = node.as<parser::AdmonitionNode>().level;
+    if (!node.is<document::AdmonitionNode>()) return false;
+    const std::string& level = node.as<document::AdmonitionNode>().level;
     return level.size() == 4 && ascii_lower(level) == "note";
   });
 }
@@ -153,7 +153,7 @@ Status reclassify_range(SectionNode& section, const InjectionSpec& entry, std::u
   }
   const auto first = children.begin() + static_cast<std::ptrdiff_t>(start);
   const auto last = children.begin() + static_cast<std::ptrdiff_t>(end) + 1;
-  parser::AdmonitionNode admonition;
+  document::AdmonitionNode admonition;
   admonition.level = entry.level ? *entry.level : normalize_admonition_level(entry.type);
   admonition.children.assign(std::make_move_iterator(first), std::make_move_iterator(last));
   admonition.render_hints = build_render_hints(entry.render_hints, "title", entry.title);

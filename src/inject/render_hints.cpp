@@ -3,9 +3,12 @@
 #include <cmath>
 
 #include "common/utf8.hpp"
-#include "parser/json_writer.hpp"
+#include "document/number_format.hpp"
 
 namespace scrivlet::inject {
+
+using yaml::Number;
+using yaml::Value;
 namespace {
 
 std::optional<std::string> member_name(const Value& key) {
@@ -18,7 +21,7 @@ std::optional<std::string> member_name(const Value& key) {
       if (n.kind() == Number::Kind::I64) return std::to_string(n.as_i64());
       if (!std::isfinite(n.as_f64())) return std::nullopt;
       std::string out;
-      parser::append_json_double(out, n.as_f64());
+      document::append_json_double(out, n.as_f64());
       return out;
     }
     default: return std::nullopt;
@@ -27,30 +30,30 @@ std::optional<std::string> member_name(const Value& key) {
 
 }  // namespace
 
-std::optional<parser::JsonValue> yaml_value_to_json(const Value& value) {
+std::optional<document::JsonValue> yaml_value_to_json(const Value& value) {
   switch (value.kind()) {
-    case Value::Kind::Null: return parser::JsonValue();
-    case Value::Kind::Bool: return parser::JsonValue(value.as_bool());
+    case Value::Kind::Null: return document::JsonValue();
+    case Value::Kind::Bool: return document::JsonValue(value.as_bool());
     case Value::Kind::Number: {
       const Number& n = value.as_number();
-      if (n.kind() == Number::Kind::U64) return parser::JsonValue(n.as_u64());
-      if (n.kind() == Number::Kind::I64) return parser::JsonValue(n.as_i64());
-      if (!std::isfinite(n.as_f64())) return parser::JsonValue();
-      return parser::JsonValue(n.as_f64());
+      if (n.kind() == Number::Kind::U64) return document::JsonValue(n.as_u64());
+      if (n.kind() == Number::Kind::I64) return document::JsonValue(n.as_i64());
+      if (!std::isfinite(n.as_f64())) return document::JsonValue();
+      return document::JsonValue(n.as_f64());
     }
-    case Value::Kind::String: return parser::JsonValue(value.as_string());
+    case Value::Kind::String: return document::JsonValue(value.as_string());
     case Value::Kind::Sequence: {
-      parser::JsonArray array;
+      document::JsonArray array;
       array.reserve(value.as_sequence().size());
       for (const auto& element : value.as_sequence()) {
         auto converted = yaml_value_to_json(element);
         if (!converted) return std::nullopt;
         array.push_back(std::move(*converted));
       }
-      return parser::JsonValue(std::move(array));
+      return document::JsonValue(std::move(array));
     }
     case Value::Kind::Mapping: {
-      parser::JsonObject object;
+      document::JsonObject object;
       for (const auto& [key, val] : value.as_mapping()) {
         auto name = member_name(key);
         if (!name) return std::nullopt;
@@ -58,14 +61,14 @@ std::optional<parser::JsonValue> yaml_value_to_json(const Value& value) {
         if (!converted) return std::nullopt;
         object.insert_or_assign(std::move(*name), std::move(*converted));  // a later key replaces
       }
-      return parser::JsonValue(std::move(object));
+      return document::JsonValue(std::move(object));
     }
     case Value::Kind::Tagged: {
       auto inner = yaml_value_to_json(value.inner());
       if (!inner) return std::nullopt;
-      parser::JsonObject object;
+      document::JsonObject object;
       object.emplace(value.tag().printed(), std::move(*inner));
-      return parser::JsonValue(std::move(object));
+      return document::JsonValue(std::move(object));
     }
   }
   return std::nullopt;
@@ -73,28 +76,28 @@ std::optional<parser::JsonValue> yaml_value_to_json(const Value& value) {
 
 namespace {
 
-std::optional<parser::RenderHints> as_hints_object(const Value& hints) {
+std::optional<document::RenderHints> as_hints_object(const Value& hints) {
   auto json = yaml_value_to_json(hints);
   if (!json) return std::nullopt;
-  auto* object = std::get_if<parser::JsonObject>(&json->value);
+  auto* object = std::get_if<document::JsonObject>(&json->value);
   if (!object) return std::nullopt;
   return std::move(*object);
 }
 
 }  // namespace
 
-std::optional<parser::RenderHints> build_render_hints(const std::optional<Value>& hints, std::string_view key,
+std::optional<document::RenderHints> build_render_hints(const std::optional<Value>& hints, std::string_view key,
                                                       const std::optional<std::string>& value) {
-  parser::RenderHints map;
+  document::RenderHints map;
   if (hints) {
     if (auto object = as_hints_object(*hints)) map = std::move(*object);
   }
-  if (value) map.insert_or_assign(std::string(key), parser::JsonValue(*value));
+  if (value) map.insert_or_assign(std::string(key), document::JsonValue(*value));
   if (map.empty()) return std::nullopt;
   return map;
 }
 
-std::optional<parser::RenderHints> yaml_to_hints_map(const std::optional<Value>& hints) {
+std::optional<document::RenderHints> yaml_to_hints_map(const std::optional<Value>& hints) {
   if (!hints) return std::nullopt;
   return as_hints_object(*hints);
 }

@@ -7,23 +7,23 @@
 #include <string>
 #include <string_view>
 
-#include "inject/yaml_value.hpp"
-#include "parser/document.hpp"
+#include "document/document.hpp"
+#include "yaml/yaml.hpp"
 
 namespace scrivlet::inject {
 
 // The JSON form of a YAML value; absent when a mapping key has no member name (null, a
 // collection, a tagged value, a non-finite float). Non-finite float values become null.
-std::optional<parser::JsonValue> yaml_value_to_json(const Value& value);
+std::optional<document::JsonValue> yaml_value_to_json(const yaml::Value& value);
 
 // Hints from the entry's render_hints (when they convert to an object) with key set to value
 // (when present); absent when nothing is left. For figures ("alignment") and admonitions ("title").
-std::optional<parser::RenderHints> build_render_hints(const std::optional<Value>& hints, std::string_view key,
+std::optional<document::RenderHints> build_render_hints(const std::optional<yaml::Value>& hints, std::string_view key,
                                                       const std::optional<std::string>& value);
 
 // Hints of code blocks and tables: the object the entry's render_hints convert to, even an empty
 // one; absent when there are none or they are no object.
-std::optional<parser::RenderHints> yaml_to_hints_map(const std::optional<Value>& hints);
+std::optional<document::RenderHints> yaml_to_hints_map(const std::optional<yaml::Value>& hints);
 
 // The level of an admonition whose entry gives none: "TIP", "IMPORTANT", "WARNING", "EXAMPLE", else "NOTE".
 std::string normalize_admonition_level(std::string_view type);

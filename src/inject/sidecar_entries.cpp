@@ -4,6 +4,14 @@
 #include <utility>
 
 namespace scrivlet::inject {
+
+using yaml::Mapping;
+using yaml::Number;
+using yaml::Value;
+using yaml::index_into;
+using yaml::plain_float_text;
+using yaml::quoted_form;
+using yaml::untag;
 namespace {
 
 template <class Field>

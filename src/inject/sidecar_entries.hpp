@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "common/error.hpp"
-#include "inject/yaml_value.hpp"
+#include "yaml/yaml.hpp"
 
 namespace scrivlet::inject {
 
@@ -49,9 +49,9 @@ struct TargetSpec {
   std::optional<std::uint64_t> to_node;
   std::optional<std::uint64_t> after_block;
   // Every other key of the target mapping, by key text in byte order.
-  std::map<std::string, Value> unknown_keys;
+  std::map<std::string, yaml::Value> unknown_keys;
 
-  static Result<TargetSpec> visit_map(const Mapping& mapping);
+  static Result<TargetSpec> visit_map(const yaml::Mapping& mapping);
   // The field of that exact name, or none for an unknown key.
   static std::optional<Field> visit_str(std::string_view key);
 };
@@ -99,19 +99,19 @@ struct InjectionSpec {
   std::optional<std::string> csv;
   std::optional<std::string> data_source;
   std::optional<std::vector<std::string>> columns;
-  std::optional<Value> render_hints;  // kept as written, tags included
+  std::optional<yaml::Value> render_hints;  // kept as written, tags included
   TargetSpec target;
 
-  static Result<InjectionSpec> visit_map(const Mapping& mapping);
+  static Result<InjectionSpec> visit_map(const yaml::Mapping& mapping);
   // The field of that exact name, or none: the key is then ignored.
   static std::optional<Field> visit_str(std::string_view key);
 };
 
 // The list under key ("injections" or "reclassify") at the top level, else under "structure";
 // empty when neither holds it.
-Result<std::vector<InjectionSpec>> read_entry_list(const Value& root, std::string_view key);
+Result<std::vector<InjectionSpec>> read_entry_list(const yaml::Value& root, std::string_view key);
 
 // How "invalid type" messages describe a value: "unit value", "integer `5`", "string \"x\"", ...
-std::string describe_unexpected(const Value& value);
+std::string describe_unexpected(const yaml::Value& value);
 
 }  // namespace scrivlet::inject

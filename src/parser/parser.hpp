@@ -1,15 +1,14 @@
 #pragma once
-// The document tree, its JSON form and the TEXT parser.
+// The TEXT parser: a whole TEXT source to the BASE document tree.
 
 #include <string_view>
 
 #include "common/error.hpp"
-#include "parser/document.hpp"
-#include "parser/json_writer.hpp"
+#include "document/document.hpp"
 
 namespace scrivlet::parser {
 
 // Parses a whole TEXT source into the BASE tree, or the first error found.
-Result<Document> parse_text(std::string_view text);
+Result<document::Document> parse_text(std::string_view text);
 
 }  // namespace scrivlet::parser

@@ -9,10 +9,21 @@
 #include <vector>
 
 #include "common/error.hpp"
-#include "parser/document.hpp"
+#include "document/document.hpp"
 #include "parser/line_patterns.hpp"
 
 namespace scrivlet::parser {
+
+using document::BulletListNode;
+using document::Document;
+using document::DocumentCover;
+using document::ListItemNode;
+using document::Node;
+using document::OrderedListNode;
+using document::ParagraphNode;
+using document::SectionNode;
+using document::SourceInfo;
+using document::TextMap;
 
 // A message about one line: "Line {n}: {text}", n counted from 1.
 Error line_error(std::size_t line_number, std::string_view text);

@@ -13,7 +13,7 @@
 namespace scrivlet::render {
 namespace {
 
-using parser::Node;
+using document::Node;
 
 std::string render_children(const std::vector<Node>& children, const BlockContext& context) {
   std::string out;
@@ -36,7 +36,7 @@ std::string lead_in_text(std::string_view text, bool bold) {
   return out;
 }
 
-void append_list_item(std::string& out, const parser::ListItemNode& item, bool bold) {
+void append_list_item(std::string& out, const document::ListItemNode& item, bool bold) {
   out += "<li>";
   out += lead_in_text(item.text, bold);
   if (!item.children.empty()) {
@@ -47,7 +47,7 @@ void append_list_item(std::string& out, const parser::ListItemNode& item, bool b
   out += "</li>\n";
 }
 
-std::string render_list(const std::vector<parser::ListItemNode>& items, bool bullet, const BlockContext& context) {
+std::string render_list(const std::vector<document::ListItemNode>& items, bool bullet, const BlockContext& context) {
   std::string rendered;
   if (!context.settings.component_off("list_item")) {
     // In a bullet list an item with nested items leads in bold.
@@ -59,7 +59,7 @@ std::string render_list(const std::vector<parser::ListItemNode>& items, bool bul
                                       {"{CONTENT}", ""}});
 }
 
-std::string render_section(const parser::SectionNode& section, const BlockContext& context) {
+std::string render_section(const document::SectionNode& section, const BlockContext& context) {
   std::string children = render_children(section.children, context);
   if (context.settings.component_off("section")) return children;
   const unsigned heading = section.level >= 1 && section.level <= 4 ? section.level + 1u : 6u;
@@ -71,7 +71,7 @@ std::string render_section(const parser::SectionNode& section, const BlockContex
                                          {"{CONTENT}", children}});
 }
 
-std::string render_figure(const parser::FigureNode& figure, const BlockContext& context) {
+std::string render_figure(const document::FigureNode& figure, const BlockContext& context) {
   const std::string src = escape_html(embed_image_src(context.assets, figure.src));
   const std::string alt = figure.alt ? escape_html(*figure.alt) : "";
   const std::string width = figure.width ? " style=\"max-width:" + escape_html(*figure.width) + ";\"" : "";
@@ -87,7 +87,7 @@ std::string render_figure(const parser::FigureNode& figure, const BlockContext& 
                                         {"{FIGURE_CAPTION}", caption_text}});
 }
 
-std::string render_admonition(const parser::AdmonitionNode& admonition, const BlockContext& context) {
+std::string render_admonition(const document::AdmonitionNode& admonition, const BlockContext& context) {
   const std::string level = escape_html(unicode_lower(admonition.level));
   const std::string children = render_children(admonition.children, context);
   return tpl(context.templates.admonition,
@@ -99,28 +99,28 @@ struct BlockRenderer {
   const BlockContext& context;
   bool off(std::string_view name) const { return context.settings.component_off(name); }
 
-  std::string operator()(const parser::SectionNode& n) const { return render_section(n, context); }
-  std::string operator()(const parser::ParagraphNode& n) const {
+  std::string operator()(const document::SectionNode& n) const { return render_section(n, context); }
+  std::string operator()(const document::ParagraphNode& n) const {
     return off("paragraph") ? "" : render_paragraph(n, context.templates);
   }
-  std::string operator()(const parser::BulletListNode& n) const {
+  std::string operator()(const document::BulletListNode& n) const {
     return off("bullet_list") ? "" : render_list(n.items, true, context);
   }
-  std::string operator()(const parser::OrderedListNode& n) const {
+  std::string operator()(const document::OrderedListNode& n) const {
     return off("ordered_list") ? "" : render_list(n.items, false, context);
   }
-  std::string operator()(const parser::ListItemNode& n) const {
+  std::string operator()(const document::ListItemNode& n) const {
     return off("list_item") ? "" : render_list_item(n, true);
   }
-  std::string operator()(const parser::CoverNode&) const { return ""; }
-  std::string operator()(const parser::FigureNode& n) const { return off("figure") ? "" : render_figure(n, context); }
-  std::string operator()(const parser::CodeBlockNode& n) const {
+  std::string operator()(const document::CoverNode&) const { return ""; }
+  std::string operator()(const document::FigureNode& n) const { return off("figure") ? "" : render_figure(n, context); }
+  std::string operator()(const document::CodeBlockNode& n) const {
     return off("code_block") ? "" : render_code_block(n, context.templates);
   }
-  std::string operator()(const parser::TableNode& n) const {
+  std::string operator()(const document::TableNode& n) const {
     return off("table") ? "" : render_table(n, context.templates);
   }
-  std::string operator()(const parser::AdmonitionNode& n) const {
+  std::string operator()(const document::AdmonitionNode& n) const {
     return off("admonition") ? "" : render_admonition(n, context);
   }
 };
@@ -131,20 +131,20 @@ std::string render_block(const Node& node, const BlockContext& context) {
   return node.visit(BlockRenderer{context});
 }
 
-std::string render_paragraph(const parser::ParagraphNode& paragraph, const TemplateSet& templates) {
+std::string render_paragraph(const document::ParagraphNode& paragraph, const TemplateSet& templates) {
   // A paragraph of several lines shows its first line in bold as a lead-in.
   const bool lead_in = paragraph.text.find('\n') != std::string::npos;
   return tpl(templates.paragraph,
              {{"{TEXT}", lead_in ? lead_in_text(paragraph.text, true) : render_inline(paragraph.text)}});
 }
 
-std::string render_list_item(const parser::ListItemNode& item, bool bold) {
+std::string render_list_item(const document::ListItemNode& item, bool bold) {
   std::string out;
   append_list_item(out, item, bold);
   return out;
 }
 
-std::string render_code_block(const parser::CodeBlockNode& code, const TemplateSet& templates) {
+std::string render_code_block(const document::CodeBlockNode& code, const TemplateSet& templates) {
   const std::string caption =
       code.caption ? "<div class=\"svt-codeblock-caption\">" + escape_html(*code.caption) + "</div>" : "";
   const std::string content = escape_html(code.content);
@@ -154,7 +154,7 @@ std::string render_code_block(const parser::CodeBlockNode& code, const TemplateS
                                     {"{CODE}", content}});
 }
 
-std::string admonition_title(const parser::AdmonitionNode& admonition) {
+std::string admonition_title(const document::AdmonitionNode& admonition) {
   if (admonition.render_hints) {
     const auto it = admonition.render_hints->find("title");
     if (it != admonition.render_hints->end()) {

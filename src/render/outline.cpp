@@ -27,7 +27,7 @@ std::string slugify(std::string_view input) {
   return out.substr(first, out.find_last_not_of('-') + 1 - first);
 }
 
-std::string section_anchor(const parser::SectionNode& section) {
+std::string section_anchor(const document::SectionNode& section) {
   if (!section.node_id.empty()) return slugify(section.node_id);
   return slugify(section.number + "-" + section.title);
 }
@@ -80,11 +80,11 @@ void append_outline_items(std::string& out, const std::vector<OutlineEntry>& ent
   }
 }
 
-std::string render_outline(const std::vector<parser::Node>& blocks, std::optional<std::uint8_t> max_depth) {
+std::string render_outline(const std::vector<document::Node>& blocks, std::optional<std::uint8_t> max_depth) {
   std::vector<OutlineEntry> entries;
-  for (const parser::Node& block : blocks) {
-    if (!block.is<parser::SectionNode>()) continue;
-    const auto& section = block.as<parser::SectionNode>();
+  for (const document::Node& block : blocks) {
+    if (!block.is<document::SectionNode>()) continue;
+    const auto& section = block.as<document::SectionNode>();
     entries.push_back({section.number + " " + section.title,
                        section_anchor(section),
                        {},

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "parser/document.hpp"
+#include "document/document.hpp"
 
 namespace scrivlet::render {
 
@@ -17,7 +17,7 @@ namespace scrivlet::render {
 std::string slugify(std::string_view text);
 
 // The id of a section's element: from its node id, or from number and title without one.
-std::string section_anchor(const parser::SectionNode& section);
+std::string section_anchor(const document::SectionNode& section);
 
 struct OutlineEntry {
   std::string label;  // number, one space, title (not escaped)
@@ -35,6 +35,6 @@ std::pair<std::vector<OutlineEntry>, std::size_t> build_outline_tree(const std::
 void append_outline_items(std::string& out, const std::vector<OutlineEntry>& entries, unsigned limit);
 
 // The outline of the sections among the top-level blocks, as one list element.
-std::string render_outline(const std::vector<parser::Node>& blocks, std::optional<std::uint8_t> max_depth);
+std::string render_outline(const std::vector<document::Node>& blocks, std::optional<std::uint8_t> max_depth);
 
 }  // namespace scrivlet::render

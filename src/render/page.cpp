@@ -10,29 +10,29 @@ namespace scrivlet::render {
 namespace {
 
 // The cover's metadata when it has any, else the document's own.
-const parser::TextMap& header_metadata(const parser::Document& document) {
+const document::TextMap& header_metadata(const document::Document& document) {
   if (document.cover && !document.cover->metadata.empty()) return document.cover->metadata;
   return document.metadata;
 }
 
-const std::string* lookup(const parser::TextMap& map, const std::string& key) {
+const std::string* lookup(const document::TextMap& map, const std::string& key) {
   const auto it = map.find(key);
   return it == map.end() ? nullptr : &it->second;
 }
 
-std::string value_or_empty(const parser::TextMap& map, const std::string& key) {
+std::string value_or_empty(const document::TextMap& map, const std::string& key) {
   const std::string* value = lookup(map, key);
   return value ? *value : std::string();
 }
 
-std::string cover_or_document_title(const parser::Document& document) {
+std::string cover_or_document_title(const document::Document& document) {
   if (document.cover && !document.cover->title.empty()) return document.cover->title;
   return document.title;
 }
 
-std::string render_header(const parser::Document& document, const TemplateSet& templates, const RenderHints& settings,
+std::string render_header(const document::Document& document, const TemplateSet& templates, const RenderSettings& settings,
                           const AssetResolver& assets) {
-  const parser::TextMap& meta = header_metadata(document);
+  const document::TextMap& meta = header_metadata(document);
   std::string left, center, right, logo;
   if (!settings.header_left.empty()) {
     left = resolve_placeholder(settings.header_left, document);
@@ -65,42 +65,42 @@ std::string render_header(const parser::Document& document, const TemplateSet& t
 
 // More than the page's length: every text of the tree as if each character took an entity,
 // and each node its template and tags.
-std::size_t estimate_nodes_size(const std::vector<parser::Node>& nodes, const TemplateSet& templates);
+std::size_t estimate_nodes_size(const std::vector<document::Node>& nodes, const TemplateSet& templates);
 
-std::size_t estimate_items_size(const std::vector<parser::ListItemNode>& items) {
+std::size_t estimate_items_size(const std::vector<document::ListItemNode>& items) {
   std::size_t size = 0;
   for (const auto& item : items) size += 6 * item.text.size() + 256 + estimate_items_size(item.children);
   return size;
 }
 
-std::size_t estimate_nodes_size(const std::vector<parser::Node>& nodes, const TemplateSet& templates) {
+std::size_t estimate_nodes_size(const std::vector<document::Node>& nodes, const TemplateSet& templates) {
   std::size_t size = 0;
-  for (const parser::Node& node : nodes) {
+  for (const document::Node& node : nodes) {
     size += 1024;
-    if (const auto* section = node.get_if<parser::SectionNode>()) {
+    if (const auto* section = node.get_if<document::SectionNode>()) {
       size += templates.section.size() + 12 * (section->title.size() + section->number.size()) +
               estimate_nodes_size(section->children, templates);
-    } else if (const auto* paragraph = node.get_if<parser::ParagraphNode>()) {
+    } else if (const auto* paragraph = node.get_if<document::ParagraphNode>()) {
       size += templates.paragraph.size() + 6 * paragraph->text.size();
-    } else if (const auto* bullets = node.get_if<parser::BulletListNode>()) {
+    } else if (const auto* bullets = node.get_if<document::BulletListNode>()) {
       size += templates.list.size() + estimate_items_size(bullets->items);
-    } else if (const auto* ordered = node.get_if<parser::OrderedListNode>()) {
+    } else if (const auto* ordered = node.get_if<document::OrderedListNode>()) {
       size += templates.list.size() + estimate_items_size(ordered->items);
-    } else if (const auto* admonition = node.get_if<parser::AdmonitionNode>()) {
+    } else if (const auto* admonition = node.get_if<document::AdmonitionNode>()) {
       size += templates.admonition.size() + estimate_nodes_size(admonition->children, templates);
     }
   }
   return size;
 }
 
-std::size_t estimate_page_size(const parser::Document& document, const TemplateSet& templates) {
+std::size_t estimate_page_size(const document::Document& document, const TemplateSet& templates) {
   return (std::size_t{1} << 20) + templates.base.size() + templates.layout.size() + templates.header.size() +
          estimate_nodes_size(document.children, templates);
 }
 
 }  // namespace
 
-std::string render_document(const parser::Document& document, const TemplateSet& templates, const RenderHints& settings,
+std::string render_document(const document::Document& document, const TemplateSet& templates, const RenderSettings& settings,
                             const AssetResolver& assets) {
   const bool intro_on = !is_off(settings.cover_enabled) && !settings.component_off("document_intro");
   const bool outline_on = !is_off(settings.outline_enabled) && !settings.component_off("outline");
@@ -115,7 +115,7 @@ std::string render_document(const parser::Document& document, const TemplateSet&
   std::string body;
   body.reserve(estimate_page_size(document, templates) + outline.size());
   if (intro_on) body += render_document_intro(document);
-  for (const parser::Node& child : document.children) body += render_block(child, context);
+  for (const document::Node& child : document.children) body += render_block(child, context);
 
   std::string layout;
   if (outline_on) {
@@ -163,7 +163,7 @@ std::string render_document(const parser::Document& document, const TemplateSet&
                               {"{SCRIPTS}", ""}});
 }
 
-std::string render_document_intro(const parser::Document& document) {
+std::string render_document_intro(const document::Document& document) {
   std::string out = "<section class=\"svt-doc-intro\"><h1>" + escape_html(document.title) + "</h1>";
   if (document.subtitle) {
     out += "<p class=\"cover-subtitle\" style=\"color:#5a6676;\">" + escape_html(*document.subtitle) + "</p>";
@@ -190,9 +190,9 @@ std::string render_document_intro(const parser::Document& document) {
   return out;
 }
 
-std::string resolve_placeholder(const std::string& value, const parser::Document& document) {
+std::string resolve_placeholder(const std::string& value, const document::Document& document) {
   const std::string_view key = trim_white(value);
-  const parser::TextMap& meta = header_metadata(document);
+  const document::TextMap& meta = header_metadata(document);
   if (key == "{metadata.title}") return cover_or_document_title(document);
   if (key == "{metadata.author}") return value_or_empty(meta, "Author");
   if (key == "{metadata.status}") return value_or_empty(meta, "Status");

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "parser/document.hpp"
+#include "document/document.hpp"
 #include "render/assets.hpp"
 #include "render/settings.hpp"
 #include "render/templates.hpp"
@@ -11,14 +11,14 @@
 namespace scrivlet::render {
 
 // The whole page for a document with its templates and settings; never fails.
-std::string render_document(const parser::Document& document, const TemplateSet& templates, const RenderHints& settings,
+std::string render_document(const document::Document& document, const TemplateSet& templates, const RenderSettings& settings,
                             const AssetResolver& assets);
 
 // The intro section: title, subtitle, description and the metadata list.
-std::string render_document_intro(const parser::Document& document);
+std::string render_document_intro(const document::Document& document);
 
 // A header setting: "{metadata.author}" and its kin (alone, spaces around allowed) become
 // the document's value; any other text stays as written.
-std::string resolve_placeholder(const std::string& value, const parser::Document& document);
+std::string resolve_placeholder(const std::string& value, const document::Document& document);
 
 }  // namespace scrivlet::render

@@ -6,10 +6,10 @@
 
 namespace scrivlet::render {
 
-std::string render_html(const parser::Document& document) { return render_html(document, FsAssetResolver()); }
+std::string render_html(const document::Document& document) { return render_html(document, FsAssetResolver()); }
 
-std::string render_html(const parser::Document& document, const AssetResolver& assets) {
-  const RenderHints settings = read_render_settings(assets);
+std::string render_html(const document::Document& document, const AssetResolver& assets) {
+  const RenderSettings settings = read_render_settings(assets);
   const TemplateSet templates = load_template_set(assets, settings);
   return render_document(document, templates, settings, assets);
 }

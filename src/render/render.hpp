@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "parser/document.hpp"
+#include "document/document.hpp"
 #include "render/assets.hpp"
 
 namespace scrivlet::render {
@@ -12,9 +12,9 @@ namespace scrivlet::render {
 // the images relative to the current directory. Every file that cannot be read falls
 // back (default settings, built-in template, no style, plain image reference), so it
 // never fails.
-std::string render_html(const parser::Document& document);
+std::string render_html(const document::Document& document);
 
 // The same with every file read through the given resolver.
-std::string render_html(const parser::Document& document, const AssetResolver& assets);
+std::string render_html(const document::Document& document, const AssetResolver& assets);
 
 }  // namespace scrivlet::render

@@ -58,52 +58,52 @@ struct Entry {
 struct TextEntry {
   std::string_view section;
   std::string_view key;
-  std::string RenderHints::*field;
+  std::string RenderSettings::*field;
 };
 constexpr TextEntry kTextEntries[] = {
-    {"header", "logo", &RenderHints::header_logo},     {"header", "left", &RenderHints::header_left},
-    {"header", "center", &RenderHints::header_center}, {"header", "right", &RenderHints::header_right},
-    {"outline", "title", &RenderHints::outline_title},
+    {"header", "logo", &RenderSettings::header_logo},     {"header", "left", &RenderSettings::header_left},
+    {"header", "center", &RenderSettings::header_center}, {"header", "right", &RenderSettings::header_right},
+    {"outline", "title", &RenderSettings::outline_title},
 };
 struct SwitchEntry {
   std::string_view section;
-  std::optional<bool> RenderHints::*field;
+  std::optional<bool> RenderSettings::*field;
 };
 constexpr SwitchEntry kSwitchEntries[] = {
-    {"header", &RenderHints::header_enabled},
-    {"outline", &RenderHints::outline_enabled},
-    {"cover", &RenderHints::cover_enabled},
+    {"header", &RenderSettings::header_enabled},
+    {"outline", &RenderSettings::outline_enabled},
+    {"cover", &RenderSettings::cover_enabled},
 };
 
-void apply_entry(RenderHints& hints, const Entry& e) {
-  if (e.section == "templates") return set_path(hints.templates, kTemplateKeys, e.key, e.value);
-  if (e.section == "css") return set_path(hints.css, kCssKeys, e.key, e.value);
+void apply_entry(RenderSettings& settings, const Entry& e) {
+  if (e.section == "templates") return set_path(settings.templates, kTemplateKeys, e.key, e.value);
+  if (e.section == "css") return set_path(settings.css, kCssKeys, e.key, e.value);
   for (const auto& entry : kTextEntries) {
-    if (e.section == entry.section && e.key == entry.key) hints.*entry.field = e.value;
+    if (e.section == entry.section && e.key == entry.key) settings.*entry.field = e.value;
   }
   // An unreadable value clears a switch, so a bad later line undoes a good earlier one.
   for (const auto& entry : kSwitchEntries) {
-    if (e.section == entry.section && e.key == "enabled") hints.*entry.field = parse_bool_hint(e.value);
+    if (e.section == entry.section && e.key == "enabled") settings.*entry.field = parse_bool_hint(e.value);
   }
-  if (e.section == "outline" && e.key == "max_depth") hints.outline_max_depth = parse_u8_hint(e.value);
-  if (e.section == "assets" && (e.key == "header_logo" || e.key == "logo") && hints.header_logo.empty()) {
-    hints.header_logo = e.value;
+  if (e.section == "outline" && e.key == "max_depth") settings.outline_max_depth = parse_u8_hint(e.value);
+  if (e.section == "assets" && (e.key == "header_logo" || e.key == "logo") && settings.header_logo.empty()) {
+    settings.header_logo = e.value;
   }
   if (e.section == "components" && e.key == "enabled" && e.indent >= 6 && !e.subsection.empty()) {
     // An unreadable component value leaves the switch as it was.
-    if (const auto on = parse_bool_hint(e.value)) hints.components[std::string(e.subsection)] = *on;
+    if (const auto on = parse_bool_hint(e.value)) settings.components[std::string(e.subsection)] = *on;
   }
 }
 
 }  // namespace
 
-bool RenderHints::component_off(std::string_view name) const {
+bool RenderSettings::component_off(std::string_view name) const {
   const auto it = components.find(name);
   return it != components.end() && !it->second;
 }
 
-RenderHints parse_sidecar_render_hints(std::string_view text) {
-  RenderHints hints;
+RenderSettings parse_render_settings(std::string_view text) {
+  RenderSettings settings;
   bool in_render = false;
   std::string section;
   std::string subsection;
@@ -137,15 +137,15 @@ RenderHints parse_sidecar_render_hints(std::string_view text) {
     }
     const std::size_t colon = content.find(':');
     if (colon == std::string_view::npos) continue;
-    apply_entry(hints, Entry{section, subsection, trim_white(content.substr(0, colon)),
+    apply_entry(settings, Entry{section, subsection, trim_white(content.substr(0, colon)),
                              unquote(trim_white(content.substr(colon + 1))), indent});
   }
-  return hints;
+  return settings;
 }
 
-RenderHints read_render_settings(const AssetResolver& assets) {
+RenderSettings read_render_settings(const AssetResolver& assets) {
   const auto text = assets.read_text("SIDECAR/sidecar.yaml");
-  return text ? parse_sidecar_render_hints(*text) : RenderHints{};
+  return text ? parse_render_settings(*text) : RenderSettings{};
 }
 
 std::optional<bool> parse_bool_hint(std::string_view text) {

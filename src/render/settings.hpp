@@ -38,7 +38,7 @@ struct CssPaths {
 };
 
 // The options of one rendering. A default-constructed value is the default settings.
-struct RenderHints {
+struct RenderSettings {
   std::string header_logo;
   std::string header_left;
   std::string header_center;
@@ -54,16 +54,16 @@ struct RenderHints {
   std::optional<bool> outline_enabled;
 
   bool component_off(std::string_view name) const;
-  bool operator==(const RenderHints&) const = default;
+  bool operator==(const RenderSettings&) const = default;
 };
 
 // Reads the `render` block of a whole sidecar text; never fails (what it does not
 // understand is skipped).
-RenderHints parse_sidecar_render_hints(std::string_view text);
+RenderSettings parse_render_settings(std::string_view text);
 
 // The settings of "SIDECAR/sidecar.yaml" under the current directory, or the default
 // settings when that file cannot be read as text.
-RenderHints read_render_settings(const AssetResolver& assets);
+RenderSettings read_render_settings(const AssetResolver& assets);
 
 // "true"/"yes"/"on" and "false"/"no"/"off" in any ASCII letter case, after trimming.
 std::optional<bool> parse_bool_hint(std::string_view text);

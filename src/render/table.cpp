@@ -54,7 +54,7 @@ std::vector<CsvRow> parse_csv_rows(std::string_view text) {
   return rows;
 }
 
-std::string render_table(const parser::TableNode& table, const TemplateSet& templates) {
+std::string render_table(const document::TableNode& table, const TemplateSet& templates) {
   std::string caption;
   if (table.caption) caption = "<div class=\"svt-table-caption\">" + escape_html(*table.caption) + "</div>";
 

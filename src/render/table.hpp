@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "parser/document.hpp"
+#include "document/document.hpp"
 #include "render/templates.hpp"
 
 namespace scrivlet::render {
@@ -19,6 +19,6 @@ CsvRow split_csv_cells(std::string_view line);
 std::vector<CsvRow> parse_csv_rows(std::string_view text);
 
 // The table template filled with the caption, the table element and the raw data.
-std::string render_table(const parser::TableNode& table, const TemplateSet& templates);
+std::string render_table(const document::TableNode& table, const TemplateSet& templates);
 
 }  // namespace scrivlet::render

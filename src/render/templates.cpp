@@ -103,7 +103,7 @@ std::string load_template(const AssetResolver& assets, const std::string& config
   return std::string(builtin);
 }
 
-TemplateSet load_template_set(const AssetResolver& assets, const RenderHints& settings) {
+TemplateSet load_template_set(const AssetResolver& assets, const RenderSettings& settings) {
   const TemplatePaths defaults;
   const TemplateSet& builtin = builtin_templates();
   const TemplatePaths& paths = settings.templates;

@@ -35,7 +35,7 @@ std::string load_template(const AssetResolver& assets, const std::string& config
 
 // The ten templates of a rendering, in the order base, layout, header, section, paragraph,
 // list, figure, code_block, admonition, table.
-TemplateSet load_template_set(const AssetResolver& assets, const RenderHints& settings);
+TemplateSet load_template_set(const AssetResolver& assets, const RenderSettings& settings);
 
 // (placeholder, value)
 using TplPair = std::pair<std::string_view, std::string_view>;

@@ -24,7 +24,7 @@ class DirectorySwitch : public ::testing::Test {
 };
 
 TEST_F(DirectorySwitch, MissingBaseDirectoryIsReportedAndNothingChanges) {
-  const auto html = render_in_directory("/nonexistent-base-dir", parser::Document{});
+  const auto html = render_in_directory("/nonexistent-base-dir", document::Document{});
   ASSERT_FALSE(html);
   EXPECT_EQ(html.error().message(), "failed to change working directory to: /nonexistent-base-dir");
   ASSERT_NE(html.error().cause(), nullptr);
@@ -37,7 +37,7 @@ TEST_F(DirectorySwitch, UnreadableCurrentDirectoryIsReported) {
   ASSERT_NE(::mkdtemp(pattern), nullptr);
   ASSERT_EQ(::chdir(pattern), 0);
   ASSERT_EQ(::rmdir(pattern), 0);
-  const auto html = render_in_directory("/", parser::Document{});
+  const auto html = render_in_directory("/", document::Document{});
   ASSERT_FALSE(html);
   EXPECT_EQ(html.error().message(), "failed to get current working directory");
   ASSERT_NE(html.error().cause(), nullptr);
@@ -59,7 +59,7 @@ TEST_F(DirectorySwitch, StartDirectoryThatCannotBeEnteredAgainReplacesTheResult)
     deep += "/" + level;
   }
 
-  const auto html = render_in_directory("/", parser::Document{});
+  const auto html = render_in_directory("/", document::Document{});
   const std::string left_in = std::filesystem::current_path();
 
   // Climb back down by relative steps: the whole path is too long for one call.
@@ -80,7 +80,7 @@ TEST_F(DirectorySwitch, StartDirectoryThatCannotBeEnteredAgainReplacesTheResult)
 }
 
 TEST_F(DirectorySwitch, RendersInsideTheBaseDirectoryAndComesBack) {
-  const auto html = render_in_directory("/", parser::Document{});
+  const auto html = render_in_directory("/", document::Document{});
   ASSERT_TRUE(html);
   EXPECT_NE(html->find("<!doctype html>"), std::string::npos);
   EXPECT_EQ(std::filesystem::current_path(), start_);

@@ -5,12 +5,15 @@
 #include <limits>
 
 namespace scrivlet::inject {
+
+using namespace scrivlet::document;
+using namespace scrivlet::yaml;
 namespace {
 
-using parser::JsonArray;
-using parser::JsonObject;
-using parser::JsonValue;
-using parser::RenderHints;
+using document::JsonArray;
+using document::JsonObject;
+using document::JsonValue;
+using document::RenderHints;
 
 Value yaml(const std::string& text) {
   auto v = parse_yaml_value(text);

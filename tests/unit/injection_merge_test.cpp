@@ -3,11 +3,13 @@
 #include <chrono>
 #include <sstream>
 
+#include "document/json_writer.hpp"
 #include "inject/inject.hpp"
 #include "injection_fixture.hpp"
-#include "parser/json_writer.hpp"
 
 namespace scrivlet::inject {
+
+using namespace scrivlet::document;
 namespace {
 
 using namespace testing;
@@ -49,13 +51,13 @@ std::string tree_json(const std::vector<std::string>& nodes) {
 })";
 }
 
-parser::Document one_empty_section() { return document({section("1", {})}); }
+document::Document one_empty_section() { return document({section("1", {})}); }
 
 // The FINAL tree's JSON for a sidecar applied to one empty section "1".
 std::string final_json(const std::string& sidecar) {
   auto r = merge_basic_ast_and_sidecar_yaml(one_empty_section(), sidecar, true, [](std::string_view) {});
   if (!r.ok()) return "ERROR " + r.error().message();
-  return parser::document_to_pretty_json(*r);
+  return document::document_to_pretty_json(*r);
 }
 
 // The error as the report shows it: each message of the chain on its own line.
@@ -237,7 +239,7 @@ TEST(MergeNodes, Admonitions) {
 }
 
 // Section "1." with p0 bl0 p1 ol0 p2, section "2" with p3.
-parser::Document two_sections() {
+document::Document two_sections() {
   return document({section("1.", {paragraph("p0"), bullet_list("bl0"), paragraph("p1"), ordered_list("ol0"),
                                   paragraph("p2")}),
                    section("2", {paragraph("p3")}, 9)});
@@ -250,8 +252,8 @@ struct Outcome {
 };
 
 Outcome merge(const std::string& sidecar, bool strict) {
-  const parser::Document base = two_sections();
-  const parser::Document copy = base;
+  const document::Document base = two_sections();
+  const document::Document copy = base;
   Warnings w;
   auto r = merge_basic_ast_and_sidecar_yaml(base, sidecar, strict, w.sink());
   EXPECT_EQ(base, copy);  // BASE is never changed
@@ -268,7 +270,7 @@ Outcome merge(const std::string& sidecar, bool strict) {
   if (!r.ok()) return {"", chain(r.error()), w.text};
   std::string ids_text;
   for (const auto& s : r->children) {
-    ids_text += (ids_text.empty() ? "" : "|") + ids(s.as<parser::SectionNode>().children);
+    ids_text += (ids_text.empty() ? "" : "|") + ids(s.as<document::SectionNode>().children);
   }
   return {ids_text, "", w.text};
 }
@@ -458,26 +460,26 @@ TEST(MergeErrors, WarningsGoToStandardErrorByDefault) {
 }
 
 TEST(MergeScale, ManyEntriesOnALargeTree) {
-  std::vector<parser::Node> sections;
+  std::vector<document::Node> sections;
   for (int i = 0; i < 2000; ++i) {
     sections.push_back(section(std::to_string(i + 1), {paragraph("p" + std::to_string(i))}));
   }
-  const parser::Document base = document(std::move(sections));
+  const document::Document base = document(std::move(sections));
   std::string sidecar = "injections:\n";
   for (int i = 0; i < 2000; ++i) {
     sidecar += "  - {type: paragraph, text: x, target: {section: '" + std::to_string(2000 - i) + "', after_paragraph: 0}}\n";
   }
   auto r = merge_basic_ast_and_sidecar_yaml(base, sidecar, true, [](std::string_view) {});
   ASSERT_TRUE(r.ok()) << r.error().message();
-  EXPECT_EQ(ids(r->children.front().as<parser::SectionNode>().children), "p0 inj-paragraph-1999");
+  EXPECT_EQ(ids(r->children.front().as<document::SectionNode>().children), "p0 inj-paragraph-1999");
 }
 
 TEST(MergeScale, FindingTheLastOfManySectionsCostsNoMoreThanTheFirst) {
   constexpr int kSections = 50'000;
   constexpr int kEntries = 5'000;
-  std::vector<parser::Node> sections;
+  std::vector<document::Node> sections;
   for (int i = 1; i <= kSections; ++i) sections.push_back(section(std::to_string(i), {}));
-  const parser::Document base = document(std::move(sections));
+  const document::Document base = document(std::move(sections));
   const auto timed_merge = [&](const std::string& target, std::size_t position) {
     std::string sidecar = "injections:\n";
     for (int i = 0; i < kEntries; ++i) sidecar += "  - {type: paragraph, text: x, target: {section: '" + target + "'}}\n";
@@ -486,7 +488,7 @@ TEST(MergeScale, FindingTheLastOfManySectionsCostsNoMoreThanTheFirst) {
     const auto elapsed = std::chrono::steady_clock::now() - start;
     EXPECT_TRUE(r.ok());
     if (r.ok()) {
-      EXPECT_EQ(r->children[position].as<parser::SectionNode>().children.size(), std::size_t{kEntries});
+      EXPECT_EQ(r->children[position].as<document::SectionNode>().children.size(), std::size_t{kEntries});
     }
     return elapsed;
   };

@@ -5,10 +5,13 @@
 #include "injection_fixture.hpp"
 
 namespace scrivlet::inject {
+
+using namespace scrivlet::document;
+using namespace scrivlet::yaml;
 namespace {
 
 using namespace testing;
-using parser::SectionNode;
+using document::SectionNode;
 
 // p0 bl0 p1 ol0 nA(note "Note") nB(level "info") p2 nC(level "NOTE")
 SectionNode mixed_section() {
@@ -30,7 +33,7 @@ PlaceResult place(SectionNode s, const TargetSpec& target, bool strict) {
 }
 
 TEST(SectionLookup, TrailingStopsAndExactText) {
-  std::vector<parser::Node> nodes = {paragraph("stray"), section("1", {}), section("2.3", {}), section("4.", {}),
+  std::vector<document::Node> nodes = {paragraph("stray"), section("1", {}), section("2.3", {}), section("4.", {}),
                                      section("5", {section("5.1", {})})};
   const auto found = [&](std::string_view target) -> std::string {
     SectionNode* s = find_section_by_number(nodes, target);
@@ -49,9 +52,9 @@ TEST(SectionLookup, TrailingStopsAndExactText) {
 
 TEST(SectionLookup, IndexAgreesWithTheWalk) {
   // A flat tree (indexed) with a number written twice, and a tree with a nested section (walked).
-  std::vector<parser::Node> flat = {paragraph("stray"), section("1", {}), section("2.3.", {}), section("2.3", {}),
+  std::vector<document::Node> flat = {paragraph("stray"), section("1", {}), section("2.3.", {}), section("2.3", {}),
                                     section("4", {paragraph("p")})};
-  std::vector<parser::Node> nested = {section("1", {}), section("5", {section("5.1", {})}), section("5.1", {})};
+  std::vector<document::Node> nested = {section("1", {}), section("5", {section("5.1", {})}), section("5.1", {})};
   for (auto* nodes : {&flat, &nested}) {
     const SectionIndex index(*nodes);
     for (const char* target : {"1", "1.", "2.3", "2.3..", "4", "5.1", "5.1.", "5", "", "stray", "02.3", "2.3 "}) {
@@ -160,7 +163,7 @@ TEST(Placement, EmptySection) {
 }
 
 TEST(NoteLookup, LevelIsNoteInAnyAsciiCase) {
-  const std::vector<parser::Node> children = {note("a", "notes"), note("b", "nOtE"), paragraph("p"),
+  const std::vector<document::Node> children = {note("a", "notes"), note("b", "nOtE"), paragraph("p"),
                                               note("c", "info"), note("d", "note"), note("e", "NOTE ")};
   EXPECT_EQ(find_nth_note(children, 0), 1u);
   EXPECT_EQ(find_nth_note(children, 1), 4u);

@@ -1,11 +1,12 @@
-#include "parser/json_writer.hpp"
+#include "document/json_writer.hpp"
+#include "document/number_format.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
-namespace scrivlet::parser {
+namespace scrivlet::document {
 namespace {
 
 std::string json_double(double value) {
@@ -237,4 +238,4 @@ TEST(DocumentTree, CopiesAreDeepAndIndependent) {
 }
 
 }  // namespace
-}  // namespace scrivlet::parser
+}  // namespace scrivlet::document

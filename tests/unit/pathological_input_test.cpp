@@ -7,9 +7,9 @@
 #include <string>
 
 #include "inject/inject.hpp"
-#include "inject/yaml_value.hpp"
 #include "parser/parser.hpp"
 #include "render/inline.hpp"
+#include "yaml/yaml.hpp"
 
 namespace scrivlet {
 namespace {
@@ -31,7 +31,7 @@ TEST_F(Timed, HundredThousandBulletLines) {
   for (int i = 0; i < 100'000; ++i) text += i % 3 == 1 ? "  - nested\n" : "- item\n";
   auto doc = parser::parse_text(text);
   ASSERT_TRUE(doc) << doc.error().message();
-  const auto& list = doc->children[0].as<parser::SectionNode>().children[0].as<parser::BulletListNode>();
+  const auto& list = doc->children[0].as<document::SectionNode>().children[0].as<document::BulletListNode>();
   EXPECT_EQ(list.items.size(), 66'667u);
   EXPECT_EQ(list.items.back().node_id, "li-1-b0-99999");
 }
@@ -44,7 +44,7 @@ TEST_F(Timed, MegabyteParagraphWithoutSpaces) {
   for (std::size_t i = 0; i < word.size(); i += 9'000) text += word.substr(i, 9'000) + "\n";
   auto doc = parser::parse_text(text);
   ASSERT_TRUE(doc) << doc.error().message();
-  const auto& paragraph = doc->children[0].as<parser::SectionNode>().children[0].as<parser::ParagraphNode>();
+  const auto& paragraph = doc->children[0].as<document::SectionNode>().children[0].as<document::ParagraphNode>();
   EXPECT_GT(paragraph.text.size(), 1'000'000u);
   EXPECT_FALSE(render::render_inline(paragraph.text).empty());
 }
@@ -82,7 +82,7 @@ TEST_F(Timed, TenThousandInjectionsIntoOneSection) {
   }
   auto merged = inject::merge_basic_ast_and_sidecar_yaml(*base, sidecar, true);
   ASSERT_TRUE(merged) << merged.error().message();
-  EXPECT_EQ(merged->children[0].as<parser::SectionNode>().children.size(), 10'002u);
+  EXPECT_EQ(merged->children[0].as<document::SectionNode>().children.size(), 10'002u);
 }
 
 TEST_F(Timed, AliasBombFailsWithTheRepetitionLimit) {
@@ -94,7 +94,7 @@ TEST_F(Timed, AliasBombFailsWithTheRepetitionLimit) {
     yaml += "]\n";
     previous = c;
   }
-  auto value = inject::parse_yaml_value(yaml);
+  auto value = yaml::parse_yaml_value(yaml);
   ASSERT_FALSE(value);
   EXPECT_NE(value.error().message().find("repetition limit exceeded"), std::string::npos)
       << value.error().message();
@@ -102,11 +102,11 @@ TEST_F(Timed, AliasBombFailsWithTheRepetitionLimit) {
 
 TEST_F(Timed, HundredThousandNestedBrackets) {
   const std::string yaml = std::string(100'000, '[') + std::string(100'000, ']');
-  auto value = inject::parse_yaml_value(yaml);
+  auto value = yaml::parse_yaml_value(yaml);
   ASSERT_FALSE(value);
   EXPECT_NE(value.error().message().find("recursion limit exceeded"), std::string::npos)
       << value.error().message();
-  auto merged = inject::merge_basic_ast_and_sidecar_yaml(parser::Document{}, yaml, true);
+  auto merged = inject::merge_basic_ast_and_sidecar_yaml(document::Document{}, yaml, true);
   ASSERT_FALSE(merged);
   EXPECT_EQ(merged.error().message(), "failed to parse sidecar YAML");
 }

@@ -7,7 +7,7 @@
 namespace scrivlet::render {
 namespace {
 
-using parser::Node;
+using document::Node;
 using testing::item;
 using testing::paragraph;
 using testing::section;
@@ -31,7 +31,7 @@ class Blocks : public ::testing::Test {
   void off(const std::string& name) { settings.components[name] = false; }
 
   TemplateSet templates = bar_templates();
-  RenderHints settings;
+  RenderSettings settings;
   testing::MemoryAssetResolver assets;
 };
 
@@ -64,17 +64,17 @@ TEST_F(Blocks, ParagraphLeadIn) {
 
 TEST_F(Blocks, ListsAndBoldItems) {
   const Node bullets =
-      parser::BulletListNode{{item("a", {item("n1", {item("deep")}), item("n2")}), item("b\nc")}, "bl"};
+      document::BulletListNode{{item("a", {item("n1", {item("deep")}), item("n2")}), item("b\nc")}, "bl"};
   EXPECT_EQ(render(bullets),
             "L[ul|svt-bullet-list|"
             "<li><strong>a</strong>\n<ul class=\"svt-list svt-bullet-list\">\n"
             "<li>n1\n<ul class=\"svt-list svt-bullet-list\">\n<li>deep</li>\n</ul>\n</li>\n<li>n2</li>\n</ul>\n</li>\n"
             "<li>b<br/>\nc</li>\n|]");
-  const Node ordered = parser::OrderedListNode{{item("x\ny", {item("z")}), item("w")}, "ol"};
+  const Node ordered = document::OrderedListNode{{item("x\ny", {item("z")}), item("w")}, "ol"};
   EXPECT_EQ(render(ordered),
             "L[ol|svt-ordered-list|"
             "<li>x<br/>\ny\n<ul class=\"svt-list svt-bullet-list\">\n<li>z</li>\n</ul>\n</li>\n<li>w</li>\n|]");
-  EXPECT_EQ(render(parser::BulletListNode{{}, "bl"}), "L[ul|svt-bullet-list||]");
+  EXPECT_EQ(render(document::BulletListNode{{}, "bl"}), "L[ul|svt-bullet-list||]");
   // A list item standing alone among the blocks is bold.
   EXPECT_EQ(render(item("solo\nrest")), "<li><strong>solo</strong><br/>\nrest</li>\n");
   EXPECT_EQ(render_list_item(item("t", {item("u")}), true),
@@ -83,7 +83,7 @@ TEST_F(Blocks, ListsAndBoldItems) {
 
 TEST_F(Blocks, FigureOptionalTextsAndImageSource) {
   assets.files["i.gif"] = "GIF";
-  parser::FigureNode figure{"i.gif", std::nullopt, std::nullopt, std::nullopt, std::nullopt, "f"};
+  document::FigureNode figure{"i.gif", std::nullopt, std::nullopt, std::nullopt, std::nullopt, "f"};
   EXPECT_EQ(render(figure), "F[data:image/gif;base64,R0lG||||data:image/gif;base64,R0lG||]");
   figure = {"a\"b.png", "A<", "Cap & co", "60%", std::nullopt, "f"};
   EXPECT_EQ(render(figure),
@@ -95,7 +95,7 @@ TEST_F(Blocks, FigureOptionalTextsAndImageSource) {
 }
 
 TEST_F(Blocks, CodeBlockIsEscapedNotInlined) {
-  parser::CodeBlockNode code{std::nullopt, "a < b && c\nhttps://x.org\n", std::nullopt, std::nullopt, "c"};
+  document::CodeBlockNode code{std::nullopt, "a < b && c\nhttps://x.org\n", std::nullopt, std::nullopt, "c"};
   const std::string content = "a &lt; b &amp;&amp; c\nhttps://x.org\n";
   EXPECT_EQ(render(code), "C[|plain|" + content + "|" + content + "]");
   code.language = "";
@@ -108,14 +108,14 @@ TEST_F(Blocks, CodeBlockIsEscapedNotInlined) {
 }
 
 TEST_F(Blocks, AdmonitionLevelAndTitle) {
-  const auto admonition = [](std::string level, std::optional<parser::RenderHints> hints) {
-    return parser::AdmonitionNode{std::move(level), {paragraph("body")}, std::move(hints), "a"};
+  const auto admonition = [](std::string level, std::optional<document::RenderHints> hints) {
+    return document::AdmonitionNode{std::move(level), {paragraph("body")}, std::move(hints), "a"};
   };
   EXPECT_EQ(render(admonition("WARNING", std::nullopt)), "A[warning|WARNING|P[body]]");
-  EXPECT_EQ(render(admonition("Note", parser::RenderHints{{"title", "  Watch out  "}})), "A[note|Watch out|P[body]]");
-  EXPECT_EQ(render(admonition(" Tip ", parser::RenderHints{{"title", " \xC2\xA0 "}})), "A[ tip | Tip |P[body]]");
-  EXPECT_EQ(render(admonition("Tip", parser::RenderHints{{"title", std::uint64_t{3}}})), "A[tip|Tip|P[body]]");
-  EXPECT_EQ(render(admonition("Tip", parser::RenderHints{{"Title", "x"}})), "A[tip|Tip|P[body]]");
+  EXPECT_EQ(render(admonition("Note", document::RenderHints{{"title", "  Watch out  "}})), "A[note|Watch out|P[body]]");
+  EXPECT_EQ(render(admonition(" Tip ", document::RenderHints{{"title", " \xC2\xA0 "}})), "A[ tip | Tip |P[body]]");
+  EXPECT_EQ(render(admonition("Tip", document::RenderHints{{"title", std::uint64_t{3}}})), "A[tip|Tip|P[body]]");
+  EXPECT_EQ(render(admonition("Tip", document::RenderHints{{"Title", "x"}})), "A[tip|Tip|P[body]]");
   EXPECT_EQ(render(admonition("<A&B>", std::nullopt)), "A[&lt;a&amp;b&gt;|&lt;A&amp;B&gt;|P[body]]");
 }
 
@@ -133,7 +133,7 @@ TEST(UnicodeLower, FullMappingsIndependentOfTheLocale) {
 }
 
 TEST_F(Blocks, ComponentSwitches) {
-  const Node s = section("1", "T", 1, "s", {paragraph("a"), parser::BulletListNode{{item("i")}, "bl"}});
+  const Node s = section("1", "T", 1, "s", {paragraph("a"), document::BulletListNode{{item("i")}, "bl"}});
   off("section");
   EXPECT_EQ(render(s), "P[a]L[ul|svt-bullet-list|<li>i</li>\n|]");
   off("paragraph");
@@ -144,11 +144,11 @@ TEST_F(Blocks, ComponentSwitches) {
   EXPECT_EQ(render(s), "");
 
   const std::pair<std::string, Node> kinds[] = {
-      {"ordered_list", parser::OrderedListNode{{item("i")}, "ol"}},
-      {"figure", parser::FigureNode{"x.png", {}, {}, {}, {}, "f"}},
-      {"code_block", parser::CodeBlockNode{{}, "x", {}, {}, "c"}},
-      {"table", parser::TableNode{"1", {}, {}, {}, "t"}},
-      {"admonition", parser::AdmonitionNode{"note", {paragraph("x")}, {}, "a"}},
+      {"ordered_list", document::OrderedListNode{{item("i")}, "ol"}},
+      {"figure", document::FigureNode{"x.png", {}, {}, {}, {}, "f"}},
+      {"code_block", document::CodeBlockNode{{}, "x", {}, {}, "c"}},
+      {"table", document::TableNode{"1", {}, {}, {}, "t"}},
+      {"admonition", document::AdmonitionNode{"note", {paragraph("x")}, {}, "a"}},
   };
   for (const auto& [name, node] : kinds) {
     EXPECT_NE(render(node), "") << name;
@@ -160,7 +160,7 @@ TEST_F(Blocks, ComponentSwitches) {
 }
 
 TEST_F(Blocks, CoverNodeIsAlwaysEmpty) {
-  const Node cover = parser::CoverNode{"full", {{"a", "b"}}, "cover"};
+  const Node cover = document::CoverNode{"full", {{"a", "b"}}, "cover"};
   EXPECT_EQ(render(cover), "");
   settings.components["cover"] = true;
   EXPECT_EQ(render(cover), "");
@@ -169,8 +169,8 @@ TEST_F(Blocks, CoverNodeIsAlwaysEmpty) {
 TEST_F(Blocks, PairOrderDecidesWhichPlaceholdersInContentAreFilled) {
   // The admonition fills {CONTENT} before {TITLE}; the list empties {CONTENT} after
   // {ITEMS}; the section fills {CONTENT} last.
-  EXPECT_EQ(render(parser::AdmonitionNode{"Note", {paragraph("see {TITLE}")}, {}, "a"}), "A[note|Note|P[see Note]]");
-  EXPECT_EQ(render(parser::BulletListNode{{item("x{CONTENT}y")}, "bl"}), "L[ul|svt-bullet-list|<li>xy</li>\n|]");
+  EXPECT_EQ(render(document::AdmonitionNode{"Note", {paragraph("see {TITLE}")}, {}, "a"}), "A[note|Note|P[see Note]]");
+  EXPECT_EQ(render(document::BulletListNode{{item("x{CONTENT}y")}, "bl"}), "L[ul|svt-bullet-list|<li>xy</li>\n|]");
   EXPECT_EQ(render(section("1", "T", 1, "s", {paragraph("{TITLE}{LEVEL}")})), "S[1|s|2|1|T|P[{TITLE}{LEVEL}]]");
 }
 

@@ -30,8 +30,8 @@ std::string branch(const std::string& open, const std::string& anchor, const std
 std::string tree(const std::string& items) { return "<ul class=\"svt-outline-tree\">" + items + "</ul>"; }
 
 // Sections numbered by their level only; the anchor is the number's slug.
-std::vector<parser::Node> sections(const std::vector<std::pair<std::string, std::uint8_t>>& numbers) {
-  std::vector<parser::Node> blocks;
+std::vector<document::Node> sections(const std::vector<std::pair<std::string, std::uint8_t>>& numbers) {
+  std::vector<document::Node> blocks;
   for (const auto& [number, level] : numbers) blocks.push_back(section(number, "T", level, "s" + number));
   return blocks;
 }
@@ -91,12 +91,12 @@ TEST(RenderOutline, DepthSettingDecidesWhichEntriesStartOpen) {
 }
 
 TEST(RenderOutline, LabelKeepsTheNumberAsWrittenAndIsEscaped) {
-  std::vector<parser::Node> blocks = {section("1.", "A <b> & c", 1, "")};
+  std::vector<document::Node> blocks = {section("1.", "A <b> & c", 1, "")};
   EXPECT_EQ(render_outline(blocks, std::nullopt), tree(leaf("1-a-b-c", "1. A &lt;b&gt; &amp; c")));
 }
 
 TEST(RenderOutline, DeepestLevelsNestWithoutLimit) {
-  std::vector<parser::Node> blocks;
+  std::vector<document::Node> blocks;
   for (int level = 1; level <= 255; ++level) blocks.push_back(section("n", "T", static_cast<std::uint8_t>(level), "x"));
   blocks.push_back(section("n", "T", 255, "x"));  // a sibling of the last one, not its child
   const std::string html = render_outline(blocks, std::nullopt);

@@ -1,15 +1,15 @@
 #include <gtest/gtest.h>
 
-#include "render/page.hpp"
 #include "render/blocks.hpp"
 #include "render/outline.hpp"
+#include "render/page.hpp"
 #include "render/render.hpp"
 #include "render_test_support.hpp"
 
 namespace scrivlet::render {
 namespace {
 
-using namespace parser;
+using namespace document;
 using testing::item;
 using testing::paragraph;
 using testing::section;
@@ -96,7 +96,7 @@ Document every_kind_document() {
   s2.children.push_back(CodeBlockNode{std::nullopt, "if (a < b) {\n}\n", "Code", std::nullopt, "code"});
   s2.children.push_back(TableNode{"1,2\n3", std::nullopt, std::vector<std::string>{"a", "b"}, std::nullopt, "tab"});
   s2.children.push_back(
-      AdmonitionNode{"NOTE", {paragraph("Inside {TITLE}")}, parser::RenderHints{{"title", " Heads up "}}, "adm"});
+      AdmonitionNode{"NOTE", {paragraph("Inside {TITLE}")}, document::RenderHints{{"title", " Heads up "}}, "adm"});
   SectionNode s3 = section("2", "End", 1, "");
   s3.children.push_back(CoverNode{"x", {}, "cov"});
   s3.children.push_back(item("solo"));
@@ -253,7 +253,7 @@ class Page : public ::testing::Test {
 
   Document doc;
   TemplateSet templates = marker_templates();
-  RenderHints settings;
+  RenderSettings settings;
   testing::MemoryAssetResolver assets;
 };
 
@@ -266,26 +266,26 @@ TEST_F(Page, ThreeSwitchesDecideIntroOutlineAndHeader) {
 
   struct Case {
     const char* name;
-    void (*change)(RenderHints&);
+    void (*change)(RenderSettings&);
     bool intro, layout, header;
   };
   const Case cases[] = {
-      {"all on", [](RenderHints& h) { h.cover_enabled = h.outline_enabled = h.header_enabled = true; }, true, true,
+      {"all on", [](RenderSettings& h) { h.cover_enabled = h.outline_enabled = h.header_enabled = true; }, true, true,
        true},
-      {"cover off", [](RenderHints& h) { h.cover_enabled = false; }, false, true, true},
-      {"intro component off", [](RenderHints& h) { h.components["document_intro"] = false; }, false, true, true},
-      {"outline off", [](RenderHints& h) { h.outline_enabled = false; }, true, false, true},
-      {"outline component off", [](RenderHints& h) { h.components["outline"] = false; }, true, false, true},
-      {"header off", [](RenderHints& h) { h.header_enabled = false; }, true, true, false},
-      {"header component off", [](RenderHints& h) { h.components["header"] = false; }, true, true, false},
+      {"cover off", [](RenderSettings& h) { h.cover_enabled = false; }, false, true, true},
+      {"intro component off", [](RenderSettings& h) { h.components["document_intro"] = false; }, false, true, true},
+      {"outline off", [](RenderSettings& h) { h.outline_enabled = false; }, true, false, true},
+      {"outline component off", [](RenderSettings& h) { h.components["outline"] = false; }, true, false, true},
+      {"header off", [](RenderSettings& h) { h.header_enabled = false; }, true, true, false},
+      {"header component off", [](RenderSettings& h) { h.components["header"] = false; }, true, true, false},
       {"other names",
-       [](RenderHints& h) {
+       [](RenderSettings& h) {
          h.components = {{"Header", false}, {"cover", false}};
        },
        true, true, true},
   };
   for (const auto& c : cases) {
-    settings = RenderHints{};
+    settings = RenderSettings{};
     c.change(settings);
     const std::string b = part("B");
     EXPECT_EQ(b.starts_with("L[Outline|<ul class=\"svt-outline-tree\">"), c.layout) << c.name;
@@ -312,50 +312,50 @@ TEST_F(Page, BodyWithoutOutlineGoesStraightIntoTheBase) {
 TEST_F(Page, HeaderValuesSettingsMetadataAndFallbacks) {
   struct Case {
     const char* name;
-    void (*change)(RenderHints&, Document&);
+    void (*change)(RenderSettings&, Document&);
     const char* header;
   };
   const Case cases[] = {
-      {"defaults", [](RenderHints&, Document&) {}, "R[||Doc|1]"},
-      {"placeholder", [](RenderHints& h, Document&) { h.header_left = "{metadata.author}"; }, "R[|Ann|Doc|1]"},
-      {"placeholder with spaces", [](RenderHints& h, Document&) { h.header_left = " \t{metadata.author}\xC2\xA0"; },
+      {"defaults", [](RenderSettings&, Document&) {}, "R[||Doc|1]"},
+      {"placeholder", [](RenderSettings& h, Document&) { h.header_left = "{metadata.author}"; }, "R[|Ann|Doc|1]"},
+      {"placeholder with spaces", [](RenderSettings& h, Document&) { h.header_left = " \t{metadata.author}\xC2\xA0"; },
        "R[|Ann|Doc|1]"},
-      {"placeholder inside text", [](RenderHints& h, Document&) { h.header_left = "by {metadata.author}"; },
+      {"placeholder inside text", [](RenderSettings& h, Document&) { h.header_left = "by {metadata.author}"; },
        "R[|by {metadata.author}|Doc|1]"},
-      {"spaces only", [](RenderHints& h, Document&) { h.header_right = "  "; }, "R[||Doc|  ]"},
-      {"escaped", [](RenderHints& h, Document&) { h.header_center = "<b>&"; }, "R[||&lt;b&gt;&amp;|1]"},
+      {"spaces only", [](RenderSettings& h, Document&) { h.header_right = "  "; }, "R[||Doc|  ]"},
+      {"escaped", [](RenderSettings& h, Document&) { h.header_center = "<b>&"; }, "R[||&lt;b&gt;&amp;|1]"},
       {"metadata entries",
-       [](RenderHints&, Document& d) {
+       [](RenderSettings&, Document& d) {
          d.metadata = {{"HeaderLeft", "L"}, {"HeaderCenter", ""}, {"HeaderRight", "R"}, {"HeaderSvgSrc", "no.svg"}};
        },
        "R[no.svg|L||R]"},
-      {"no version", [](RenderHints&, Document& d) { d.metadata.clear(); }, "R[||Doc|]"},
+      {"no version", [](RenderSettings&, Document& d) { d.metadata.clear(); }, "R[||Doc|]"},
       {"cover metadata and title win",
-       [](RenderHints&, Document& d) {
+       [](RenderSettings&, Document& d) {
          d.cover = DocumentCover{"cover", "Cover T", "", "", {{"Version", "2"}}};
        },
        "R[||Cover T|2]"},
       {"empty cover metadata and title fall back",
-       [](RenderHints&, Document& d) {
+       [](RenderSettings&, Document& d) {
          d.cover = DocumentCover{"cover", "", "", "", {}};
        },
        "R[||Doc|1]"},
       {"all empty: no ribbon",
-       [](RenderHints& h, Document&) { h.header_left = h.header_center = h.header_right = "{metadata.status}"; }, ""},
+       [](RenderSettings& h, Document&) { h.header_left = h.header_center = h.header_right = "{metadata.status}"; }, ""},
       {"logo setting as written",
-       [](RenderHints& h, Document& d) {
+       [](RenderSettings& h, Document& d) {
          h.header_logo = " img/l.svg";
          d.metadata["HeaderSvgSrc"] = "other.svg";
        },
        "R[ img/l.svg||Doc|1]"},
-      {"readable logo", [](RenderHints& h, Document&) { h.header_logo = "img/l.svg"; },
+      {"readable logo", [](RenderSettings& h, Document&) { h.header_logo = "img/l.svg"; },
        "R[data:image/svg+xml;base64,PHN2Zy8+||Doc|1]"},
-      {"a left value holding a later placeholder", [](RenderHints& h, Document&) { h.header_left = "x{HEADER_RIGHT}"; },
+      {"a left value holding a later placeholder", [](RenderSettings& h, Document&) { h.header_left = "x{HEADER_RIGHT}"; },
        "R[|x1|Doc|1]"},
   };
   assets.files["img/l.svg"] = "<svg/>";
   for (const auto& c : cases) {
-    settings = RenderHints{};
+    settings = RenderSettings{};
     doc = Document{};
     doc.title = "Doc";
     doc.metadata = {{"Author", "Ann"}, {"Version", "1"}};

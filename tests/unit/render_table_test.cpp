@@ -8,7 +8,7 @@ namespace {
 std::string table_html(const std::string& data, std::optional<std::vector<std::string>> columns) {
   TemplateSet templates;
   templates.table = "{TABLE}";
-  return render_table(parser::TableNode{data, std::nullopt, std::move(columns), std::nullopt, "t"}, templates);
+  return render_table(document::TableNode{data, std::nullopt, std::move(columns), std::nullopt, "t"}, templates);
 }
 
 std::string with_head(const std::string& head, const std::string& body) {
@@ -54,7 +54,7 @@ TEST(RenderTable, FillsCaptionTableAndDataSourceInOrder) {
   const std::string table = without_head("<tr><td>1</td></tr>");
   TemplateSet templates;
   templates.table = "[{CAPTION}]({TABLE})<{DATA_SOURCE}>";
-  parser::TableNode node{"1\n\n", std::nullopt, std::nullopt, std::nullopt, "t"};
+  document::TableNode node{"1\n\n", std::nullopt, std::nullopt, std::nullopt, "t"};
   EXPECT_EQ(render_table(node, templates), "[](" + table + ")<1\n\n>");
   node.caption = "";
   EXPECT_EQ(render_table(node, templates), "[<div class=\"svt-table-caption\"></div>](" + table + ")<1\n\n>");
@@ -67,7 +67,7 @@ TEST(RenderTable, FillsCaptionTableAndDataSourceInOrder) {
 }
 
 TEST(RenderTable, BuiltinTemplateHasNoRawData) {
-  const parser::TableNode node{"raw,data", "Cap", std::nullopt, std::nullopt, "t"};
+  const document::TableNode node{"raw,data", "Cap", std::nullopt, std::nullopt, "t"};
   EXPECT_EQ(render_table(node, builtin_templates()),
             "<div class=\"svt-table\">\n  <div class=\"svt-table-caption\">Cap</div>\n  <div "
             "class=\"svt-table-scroll\">\n    " +

@@ -147,12 +147,12 @@ TEST_F(TemplateFiles, LookupFallsBackFromConfiguredToDefaultToBuiltin) {
 
 TEST_F(TemplateFiles, TemplateSetUsesSettingsDefaultsAndTheHyphenatedCodeBlockName) {
   const FsAssetResolver fs;
-  EXPECT_EQ(load_template_set(fs, RenderHints{}), builtin_templates());
+  EXPECT_EQ(load_template_set(fs, RenderSettings{}), builtin_templates());
 
   put("SIDECAR/templates/code-block.html", "hyphen");
   put("SIDECAR/templates/base.html", "base file");
   put("my/table.html", "my table");
-  RenderHints settings;
+  RenderSettings settings;
   settings.templates.base = "my/missing.html";
   settings.templates.table = "my/table.html";
   TemplateSet expected = builtin_templates();
@@ -183,7 +183,7 @@ TEST_F(TemplateFiles, StyleBlocks) {
 
 TEST(TemplateLookup, ReadsInTableOrderAndTriesTheConfiguredPathFirst) {
   testing::MemoryAssetResolver assets;
-  RenderHints settings;
+  RenderSettings settings;
   settings.templates.header = settings.templates.base;
   (void)load_template_set(assets, settings);
   const std::vector<std::string> expected = {

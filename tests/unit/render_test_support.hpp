@@ -12,10 +12,12 @@
 
 #include "common/file_io.hpp"
 #include "common/utf8.hpp"
-#include "parser/document.hpp"
+#include "document/document.hpp"
 #include "render/assets.hpp"
 
 namespace scrivlet::render::testing {
+
+using namespace scrivlet::document;
 
 // Files by exact path; every read is recorded so tests can see what was looked up.
 class MemoryAssetResolver final : public AssetResolver {
@@ -37,9 +39,9 @@ class MemoryAssetResolver final : public AssetResolver {
 };
 
 // Short builders for hand-made trees.
-inline parser::SectionNode section(std::string number, std::string title, std::uint8_t level, std::string id,
-                                   std::vector<parser::Node> children = {}) {
-  parser::SectionNode s;
+inline document::SectionNode section(std::string number, std::string title, std::uint8_t level, std::string id,
+                                   std::vector<document::Node> children = {}) {
+  document::SectionNode s;
   s.number = std::move(number);
   s.title = std::move(title);
   s.level = level;
@@ -48,10 +50,10 @@ inline parser::SectionNode section(std::string number, std::string title, std::u
   return s;
 }
 
-inline parser::ParagraphNode paragraph(std::string text) { return parser::ParagraphNode{std::move(text), "p"}; }
+inline document::ParagraphNode paragraph(std::string text) { return document::ParagraphNode{std::move(text), "p"}; }
 
-inline parser::ListItemNode item(std::string text, std::vector<parser::ListItemNode> children = {}) {
-  return parser::ListItemNode{std::move(text), std::move(children), "li"};
+inline document::ListItemNode item(std::string text, std::vector<document::ListItemNode> children = {}) {
+  return document::ListItemNode{std::move(text), std::move(children), "li"};
 }
 
 // Runs a test inside a fresh temporary directory and goes back afterwards.

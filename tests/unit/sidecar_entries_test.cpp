@@ -6,6 +6,8 @@
 #include <string>
 
 namespace scrivlet::inject {
+
+using namespace scrivlet::yaml;
 namespace {
 
 Result<std::vector<InjectionSpec>> read(const std::string& yaml, std::string_view key = "injections") {
@@ -221,7 +223,7 @@ TEST(SidecarEntries, AliasesStandingForAHugeValueAreRefused) {
   for (int i = 0; i < kCount; ++i) yaml += "*b, ";
   yaml += "*b]}}]\n";
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(inject::parse_yaml_value(yaml).error().message(), "repetition limit exceeded");
+  EXPECT_EQ(yaml::parse_yaml_value(yaml).error().message(), "repetition limit exceeded");
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }
 

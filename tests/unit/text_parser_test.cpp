@@ -4,6 +4,8 @@
 #include "parser/text_parser_internal.hpp"
 
 namespace scrivlet::parser {
+
+using namespace scrivlet::document;
 namespace {
 
 const std::string kCover = "Title\n\n Author: A\n Version: v2024.01.31\n\n";

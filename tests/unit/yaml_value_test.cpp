@@ -1,4 +1,4 @@
-#include "inject/yaml_value.hpp"
+#include "yaml/yaml.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <cmath>
 #include <string>
 
-namespace scrivlet::inject {
+namespace scrivlet::yaml {
 namespace {
 
 // A compact, unambiguous form of a value: numbers show their kind (u: i: f:), strings are quoted.
@@ -387,4 +387,4 @@ TEST(YamlText, FloatForms) {
 }
 
 }  // namespace
-}  // namespace scrivlet::inject
+}  // namespace scrivlet::yaml

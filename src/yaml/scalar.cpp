@@ -1,0 +1,270 @@
+#include "yaml/scalar.hpp"
+
+#include <charconv>
+#include <cstdint>
+#include <limits>
+
+namespace scrivlet::yaml {
+namespace {
+
+using u128 = unsigned __int128;
+
+bool is_one_of(std::string_view text, std::initializer_list<std::string_view> words) {
+  for (const auto w : words) {
+    if (text == w) return true;
+  }
+  return false;
+}
+
+bool starts_with_sign(std::string_view s) { return !s.empty() && (s.front() == '+' || s.front() == '-'); }
+
+bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
+
+// All of text as digits of the radix; absent when empty, when a character is no digit, or
+// beyond 128 bits.
+std::optional<u128> parse_radix(std::string_view text, unsigned radix) {
+  if (text.empty()) return std::nullopt;
+  u128 value = 0;
+  const u128 max = ~u128{0};
+  for (const char c : text) {
+    unsigned d;
+    if (is_ascii_digit(c)) {
+      d = static_cast<unsigned>(c - '0');
+    } else if (c >= 'a' && c <= 'f') {
+      d = static_cast<unsigned>(c - 'a' + 10);
+    } else if (c >= 'A' && c <= 'F') {
+      d = static_cast<unsigned>(c - 'A' + 10);
+    } else {
+      return std::nullopt;
+    }
+    if (d >= radix) return std::nullopt;
+    if (value > (max - d) / radix) return std::nullopt;
+    value = value * radix + d;
+  }
+  return value;
+}
+
+struct RadixPrefix {
+  std::string_view prefix;
+  unsigned radix;
+};
+constexpr RadixPrefix kPrefixes[] = {{"0x", 16}, {"0o", 8}, {"0b", 2}};
+
+// Rule (a) without its range: a non-negative integer.
+std::optional<u128> unsigned_candidate(std::string_view text) {
+  std::string_view s = text;
+  if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+  for (const auto& p : kPrefixes) {
+    if (!s.starts_with(p.prefix)) continue;
+    const std::string_view rest = s.substr(p.prefix.size());
+    if (starts_with_sign(rest)) return std::nullopt;
+    if (auto v = parse_radix(rest, p.radix)) return v;
+  }
+  if (starts_with_sign(s) || digits_but_not_number(text)) return std::nullopt;
+  return parse_radix(s, 10);
+}
+
+struct SignedMagnitude {
+  bool negative;
+  u128 magnitude;
+};
+
+// Rule (b) without its range: an integer with an optional sign.
+std::optional<SignedMagnitude> signed_candidate(std::string_view text) {
+  for (const auto& p : kPrefixes) {
+    if (text.size() > 0 && text.front() == '-' && text.substr(1).starts_with(p.prefix)) {
+      if (auto v = parse_radix(text.substr(1 + p.prefix.size()), p.radix)) return SignedMagnitude{true, *v};
+    }
+  }
+  if (digits_but_not_number(text)) return std::nullopt;
+  std::string_view s = text;
+  bool negative = false;
+  if (!s.empty() && (s.front() == '-' || s.front() == '+')) {
+    negative = s.front() == '-';
+    s.remove_prefix(1);
+  }
+  if (auto v = parse_radix(s, 10)) return SignedMagnitude{negative, *v};
+  return std::nullopt;
+}
+
+std::string u128_decimal(u128 v) {
+  std::string out;
+  do {
+    out.insert(out.begin(), static_cast<char>('0' + static_cast<int>(v % 10)));
+    v /= 10;
+  } while (v != 0);
+  return out;
+}
+
+// A decimal floating-point literal: sign, digits with an optional point (a digit on at least one
+// side), optional exponent with at least one digit.
+bool is_decimal_literal(std::string_view s) {
+  std::size_t i = 0;
+  if (i < s.size() && (s[i] == '-' || s[i] == '+')) ++i;
+  std::size_t digits = 0;
+  while (i < s.size() && is_ascii_digit(s[i])) ++i, ++digits;
+  if (i < s.size() && s[i] == '.') {
+    ++i;
+    while (i < s.size() && is_ascii_digit(s[i])) ++i, ++digits;
+  }
+  if (digits == 0) return false;
+  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+    ++i;
+    if (i < s.size() && (s[i] == '-' || s[i] == '+')) ++i;
+    std::size_t exp_digits = 0;
+    while (i < s.size() && is_ascii_digit(s[i])) ++i, ++exp_digits;
+    if (exp_digits == 0) return false;
+  }
+  return i == s.size();
+}
+
+// For a literal out of the double range: true when it is too small (rounds to zero), false when
+// it is too large. Compares the position of its first significant digit with the point.
+bool underflows(std::string_view s) {
+  std::size_t i = (!s.empty() && (s[0] == '-' || s[0] == '+')) ? 1 : 0;
+  bool seen_point = false, seen_digit = false;
+  std::int64_t int_digits = 0, leading_frac_zeros = 0;
+  for (; i < s.size() && s[i] != 'e' && s[i] != 'E'; ++i) {
+    if (s[i] == '.') {
+      seen_point = true;
+    } else if (!seen_point) {
+      if (seen_digit || s[i] != '0') {
+        seen_digit = true;
+        ++int_digits;
+      }
+    } else if (!seen_digit) {
+      if (s[i] == '0') {
+        ++leading_frac_zeros;
+      } else {
+        seen_digit = true;
+      }
+    }
+  }
+  // Decimal exponent of the first significant digit.
+  const std::int64_t magnitude = int_digits > 0 ? int_digits - 1 : -(leading_frac_zeros + 1);
+  std::int64_t exp = 0;
+  if (i < s.size()) {
+    ++i;
+    bool neg = false;
+    if (i < s.size() && (s[i] == '-' || s[i] == '+')) neg = s[i++] == '-';
+    for (; i < s.size(); ++i) {
+      if (exp < 1'000'000'000) exp = exp * 10 + (s[i] - '0');
+    }
+    if (neg) exp = -exp;
+  }
+  return magnitude + exp < 0;
+}
+
+Error core_tag_error(std::string_view text, const char* what) {
+  return Error("invalid value: string " + quoted_form(text) + ", expected " + what);
+}
+
+constexpr std::string_view kNullWords[] = {"~", "null", "Null", "NULL"};
+
+bool is_null_word(std::string_view text) {
+  for (const auto w : kNullWords) {
+    if (text == w) return true;
+  }
+  return false;
+}
+
+std::optional<bool> bool_word(std::string_view text) {
+  if (is_one_of(text, {"true", "True", "TRUE"})) return true;
+  if (is_one_of(text, {"false", "False", "FALSE"})) return false;
+  return std::nullopt;
+}
+
+}  // namespace
+
+bool digits_but_not_number(std::string_view text) {
+  std::string_view s = text;
+  if (starts_with_sign(s)) s.remove_prefix(1);
+  if (s.size() < 2 || s.front() != '0') return false;
+  for (const char c : s.substr(1)) {
+    if (!is_ascii_digit(c)) return false;
+  }
+  return true;
+}
+
+std::optional<double> parse_f64(std::string_view text) {
+  std::string_view s = text;
+  if (!s.empty() && s.front() == '+') {
+    s.remove_prefix(1);
+    if (starts_with_sign(s)) return std::nullopt;
+  }
+  if (is_one_of(s, {".inf", ".Inf", ".INF"})) return std::numeric_limits<double>::infinity();
+  if (is_one_of(text, {"-.inf", "-.Inf", "-.INF"})) return -std::numeric_limits<double>::infinity();
+  if (is_one_of(text, {".nan", ".NaN", ".NAN"})) return std::numeric_limits<double>::quiet_NaN();
+  if (!is_decimal_literal(s)) return std::nullopt;
+  double value = 0;
+  const auto res = std::from_chars(s.data(), s.data() + s.size(), value, std::chars_format::general);
+  if (res.ec == std::errc::result_out_of_range) {
+    if (!underflows(s)) return std::nullopt;  // too large: no finite float
+    return s.front() == '-' ? -0.0 : 0.0;
+  }
+  if (res.ec != std::errc() || res.ptr != s.data() + s.size()) return std::nullopt;
+  return value;
+}
+
+std::optional<Result<Number>> parse_integer(std::string_view text) {
+  constexpr u128 kU64Max = std::numeric_limits<std::uint64_t>::max();
+  constexpr u128 kI64Max = static_cast<u128>(std::numeric_limits<std::int64_t>::max());
+  constexpr u128 kI128MinMagnitude = u128{1} << 127;
+  const auto u = unsigned_candidate(text);
+  if (u && *u <= kU64Max) return Result<Number>(Number::u64(static_cast<std::uint64_t>(*u)));
+  const auto s = signed_candidate(text);
+  if (s) {
+    if (s->negative && s->magnitude <= kI64Max + 1) {
+      if (s->magnitude == 0) return Result<Number>(Number::u64(0));
+      // -(magnitude) computed without overflow at the lowest value.
+      const auto v = static_cast<std::int64_t>(-static_cast<__int128>(s->magnitude));
+      return Result<Number>(Number::i64(v));
+    }
+    if (!s->negative && s->magnitude <= kI64Max) return Result<Number>(Number::u64(static_cast<std::uint64_t>(s->magnitude)));
+  }
+  if (u) {
+    return Result<Number>(Error("invalid type: integer `" + u128_decimal(*u) + "` as u128, expected any YAML value"));
+  }
+  if (s && s->negative && s->magnitude <= kI128MinMagnitude) {
+    return Result<Number>(
+        Error("invalid type: integer `-" + u128_decimal(s->magnitude) + "` as i128, expected any YAML value"));
+  }
+  return std::nullopt;
+}
+
+Result<Value> resolve_plain_scalar(std::string_view text) {
+  if (text.empty() || is_null_word(text)) return Value();
+  if (const auto b = bool_word(text)) return Value::boolean(*b);
+  if (auto n = parse_integer(text)) {
+    if (!n->ok()) return std::move(*n).error();
+    return Value::number(n->value());
+  }
+  if (!digits_but_not_number(text)) {
+    if (const auto f = parse_f64(text)) return Value::number(Number::f64(*f));
+  }
+  return Value::string(std::string(text));
+}
+
+std::optional<Result<Value>> resolve_core_tagged_scalar(std::string_view tag, std::string_view text) {
+  if (tag == "tag:yaml.org,2002:bool") {
+    if (const auto b = bool_word(text)) return Result<Value>(Value::boolean(*b));
+    return Result<Value>(core_tag_error(text, "a boolean"));
+  }
+  if (tag == "tag:yaml.org,2002:int") {
+    auto n = parse_integer(text);
+    if (!n) return Result<Value>(core_tag_error(text, "an integer"));
+    if (!n->ok()) return Result<Value>(std::move(*n).error());
+    return Result<Value>(Value::number(n->value()));
+  }
+  if (tag == "tag:yaml.org,2002:float") {
+    if (const auto f = parse_f64(text)) return Result<Value>(Value::number(Number::f64(*f)));
+    return Result<Value>(core_tag_error(text, "a float"));
+  }
+  if (tag == "tag:yaml.org,2002:null") {
+    if (is_null_word(text)) return Result<Value>(Value());
+    return Result<Value>(core_tag_error(text, "null"));
+  }
+  return std::nullopt;
+}
+
+}  // namespace scrivlet::yaml

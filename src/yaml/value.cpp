@@ -1,0 +1,334 @@
+#include "yaml/yaml.hpp"
+
+#include <unicode/uchar.h>
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <unordered_map>
+#include <variant>
+
+#include "common/utf8.hpp"
+#include "document/number_format.hpp"
+
+namespace scrivlet::yaml {
+
+// ---- Number ----
+
+Number Number::u64(std::uint64_t v) {
+  Number n;
+  n.kind_ = Kind::U64;
+  n.u_ = v;
+  return n;
+}
+
+Number Number::i64(std::int64_t v) {
+  if (v >= 0) return u64(static_cast<std::uint64_t>(v));
+  Number n;
+  n.kind_ = Kind::I64;
+  n.i_ = v;
+  return n;
+}
+
+Number Number::f64(double v) {
+  Number n;
+  n.kind_ = Kind::F64;
+  n.f_ = std::isnan(v) ? std::numeric_limits<double>::quiet_NaN() : v;
+  return n;
+}
+
+bool Number::operator==(const Number& other) const {
+  if (kind_ != other.kind_) return false;
+  switch (kind_) {
+    case Kind::U64: return u_ == other.u_;
+    case Kind::I64: return i_ == other.i_;
+    case Kind::F64: return (std::isnan(f_) && std::isnan(other.f_)) || f_ == other.f_;
+  }
+  return false;
+}
+
+std::size_t Number::hash() const {
+  switch (kind_) {
+    case Kind::U64: return std::hash<std::uint64_t>{}(u_);
+    case Kind::I64: return std::hash<std::int64_t>{}(i_) ^ 0x9e3779b9u;
+    case Kind::F64:
+      if (std::isnan(f_)) return 0x7ff8;
+      return std::hash<double>{}(f_ == 0 ? 0.0 : f_) ^ 0x51ed27u;  // 0.0 and -0.0 are equal
+  }
+  return 0;
+}
+
+// ---- Tag ----
+
+namespace {
+std::string_view tag_core(const std::string& text) {
+  std::string_view t(text);
+  if (t.size() > 1 && t.front() == '!') t.remove_prefix(1);
+  return t;
+}
+}  // namespace
+
+std::string Tag::printed() const { return "!" + std::string(tag_core(text)); }
+
+bool Tag::operator==(const Tag& other) const { return tag_core(text) == tag_core(other.text); }
+
+// ---- Value ----
+
+struct TaggedData {
+  Tag tag;
+  Value inner;
+};
+
+struct Value::Data {
+  std::variant<std::monostate, bool, Number, std::string, Sequence, Mapping, TaggedData> v;
+  std::size_t hash = 0;
+  bool holds_tag = false;
+  std::uint64_t nodes = 1;  // with shared subtrees counted each time they stand
+};
+
+namespace {
+
+std::size_t mix(std::size_t seed, std::size_t h) { return seed ^ (h + 0x9e3779b97f4a7c15ull + (seed << 6) + (seed >> 2)); }
+
+std::uint64_t add_saturating(std::uint64_t a, std::uint64_t b) {
+  return a > std::numeric_limits<std::uint64_t>::max() - b ? std::numeric_limits<std::uint64_t>::max() : a + b;
+}
+
+}  // namespace
+
+Value Value::boolean(bool v) {
+  Data d{v, v ? 11u : 7u};
+  return Value(std::make_shared<const Data>(std::move(d)));
+}
+
+Value Value::number(Number v) {
+  const std::size_t h = mix(2, v.hash());
+  return Value(std::make_shared<const Data>(Data{v, h}));
+}
+
+Value Value::string(std::string v) {
+  const std::size_t h = mix(3, std::hash<std::string>{}(v));
+  return Value(std::make_shared<const Data>(Data{std::move(v), h}));
+}
+
+Value Value::sequence(Sequence v) {
+  std::size_t h = 4;
+  bool tagged = false;
+  std::uint64_t nodes = 1;
+  for (const auto& e : v) {
+    h = mix(h, e.hash());
+    tagged = tagged || e.holds_tag();
+    nodes = add_saturating(nodes, e.node_count());
+  }
+  return Value(std::make_shared<const Data>(Data{std::move(v), h, tagged, nodes}));
+}
+
+Value Value::mapping(Mapping v) {
+  // Order-independent, like mapping equality.
+  std::size_t sum = 0;
+  bool tagged = false;
+  std::uint64_t nodes = 1;
+  for (const auto& [k, val] : v) {
+    sum += mix(k.hash(), val.hash());
+    tagged = tagged || k.holds_tag() || val.holds_tag();
+    nodes = add_saturating(nodes, add_saturating(k.node_count(), val.node_count()));
+  }
+  const std::size_t h = mix(5, sum);
+  return Value(std::make_shared<const Data>(Data{std::move(v), h, tagged, nodes}));
+}
+
+Value Value::tagged(Tag tag, Value inner) {
+  const std::size_t h = mix(mix(6, std::hash<std::string_view>{}(tag_core(tag.text))), inner.hash());
+  const std::uint64_t nodes = add_saturating(1, inner.node_count());
+  return Value(std::make_shared<const Data>(Data{TaggedData{std::move(tag), std::move(inner)}, h, true, nodes}));
+}
+
+Value::Kind Value::kind() const {
+  if (!data_) return Kind::Null;
+  switch (data_->v.index()) {
+    case 1: return Kind::Bool;
+    case 2: return Kind::Number;
+    case 3: return Kind::String;
+    case 4: return Kind::Sequence;
+    case 5: return Kind::Mapping;
+    case 6: return Kind::Tagged;
+    default: return Kind::Null;
+  }
+}
+
+bool Value::as_bool() const { return std::get<bool>(data_->v); }
+const Number& Value::as_number() const { return std::get<Number>(data_->v); }
+const std::string& Value::as_string() const { return std::get<std::string>(data_->v); }
+const Sequence& Value::as_sequence() const { return std::get<Sequence>(data_->v); }
+const Mapping& Value::as_mapping() const { return std::get<Mapping>(data_->v); }
+const Tag& Value::tag() const { return std::get<TaggedData>(data_->v).tag; }
+const Value& Value::inner() const { return std::get<TaggedData>(data_->v).inner; }
+
+std::size_t Value::hash() const { return data_ ? data_->hash : 1; }
+
+bool Value::holds_tag() const { return data_ && data_->holds_tag; }
+
+std::uint64_t Value::node_count() const { return data_ ? data_->nodes : 1; }
+
+namespace {
+
+bool mappings_equal(const Mapping& a, const Mapping& b) {
+  if (a.size() != b.size()) return false;
+  // Keys within one mapping are unique, so each pair of a needs one equal pair in b.
+  std::unordered_multimap<std::size_t, std::size_t> index;
+  index.reserve(b.size());
+  for (std::size_t i = 0; i < b.size(); ++i) index.emplace(b[i].first.hash(), i);
+  for (const auto& [key, value] : a) {
+    bool found = false;
+    const auto [lo, hi] = index.equal_range(key.hash());
+    for (auto it = lo; it != hi && !found; ++it) {
+      const auto& candidate = b[it->second];
+      if (candidate.first == key) {
+        if (!(candidate.second == value)) return false;
+        found = true;
+      }
+    }
+    if (!found) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool Value::operator==(const Value& other) const {
+  if (data_ == other.data_) return true;
+  if (kind() != other.kind() || hash() != other.hash()) return false;
+  switch (kind()) {
+    case Kind::Null: return true;
+    case Kind::Bool: return as_bool() == other.as_bool();
+    case Kind::Number: return as_number() == other.as_number();
+    case Kind::String: return as_string() == other.as_string();
+    case Kind::Sequence: return as_sequence() == other.as_sequence();
+    case Kind::Mapping: return mappings_equal(as_mapping(), other.as_mapping());
+    case Kind::Tagged: return tag() == other.tag() && inner() == other.inner();
+  }
+  return false;
+}
+
+// ---- helpers ----
+
+std::string Mark::to_string() const {
+  return "line " + std::to_string(line + 1) + " column " + std::to_string(column + 1);
+}
+
+const Value* index_into(const Value& value, std::string_view key) {
+  const Value& map = untag(value);
+  if (map.kind() != Value::Kind::Mapping) return nullptr;
+  for (const auto& [k, v] : map.as_mapping()) {
+    if (k.kind() == Value::Kind::String && k.as_string() == key) return &v;
+  }
+  return nullptr;
+}
+
+const Value& untag(const Value& value) {
+  const Value* v = &value;
+  while (v->kind() == Value::Kind::Tagged) v = &v->inner();
+  return *v;
+}
+
+namespace {
+
+// Characters shown as \u{...}: controls, format, separators other than the space, surrogates,
+// private use, unassigned code points and grapheme extenders (combining marks).
+bool needs_unicode_escape(char32_t cp) {
+  if (cp == U' ') return false;
+  switch (u_charType(static_cast<UChar32>(cp))) {
+    case U_CONTROL_CHAR:
+    case U_FORMAT_CHAR:
+    case U_SURROGATE:
+    case U_PRIVATE_USE_CHAR:
+    case U_UNASSIGNED:
+    case U_LINE_SEPARATOR:
+    case U_PARAGRAPH_SEPARATOR:
+    case U_SPACE_SEPARATOR:
+      return true;
+    default:
+      return u_hasBinaryProperty(static_cast<UChar32>(cp), UCHAR_GRAPHEME_EXTEND);
+  }
+}
+
+}  // namespace
+
+std::string quoted_form(std::string_view text) {
+  std::string out = "\"";
+  const std::string safe = is_valid_utf8(text) ? std::string(text) : to_utf8_lossy(text);
+  std::size_t pos = 0;
+  while (pos < safe.size()) {
+    const std::size_t start = pos;
+    const char32_t cp = decode_utf8(safe, pos);
+    switch (cp) {
+      case U'"': out += "\\\""; continue;
+      case U'\\': out += "\\\\"; continue;
+      case U'\t': out += "\\t"; continue;
+      case U'\r': out += "\\r"; continue;
+      case U'\n': out += "\\n"; continue;
+      case U'\0': out += "\\0"; continue;
+      default: break;
+    }
+    if (needs_unicode_escape(cp)) {
+      std::array<char, 16> buf{};
+      const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), static_cast<std::uint32_t>(cp), 16);
+      out += "\\u{";
+      out.append(buf.data(), res.ptr);
+      out += '}';
+    } else {
+      out.append(safe, start, pos - start);
+    }
+  }
+  out += '"';
+  return out;
+}
+
+std::string shortest_float_text(double v) {
+  if (std::isnan(v)) return ".nan";
+  if (std::isinf(v)) return v > 0 ? ".inf" : "-.inf";
+  // The tree's JSON form uses the same digits and thresholds, only with "e+" for positive exponents.
+  std::string out;
+  document::append_json_double(out, v);
+  if (const auto e = out.find("e+"); e != std::string::npos) out.erase(e + 1, 1);
+  return out;
+}
+
+std::string plain_float_text(double v) {
+  if (std::isnan(v)) return "NaN";
+  if (std::isinf(v)) return v > 0 ? "inf" : "-inf";
+  // Start from the JSON form, which has the shortest digits, and spell out its exponent.
+  std::string json;
+  document::append_json_double(json, v);
+  const std::size_t epos = json.find('e');
+  if (epos == std::string::npos) return json;
+  std::string out;
+  std::string_view mantissa(json.data(), epos);
+  if (mantissa.front() == '-') {
+    out += '-';
+    mantissa.remove_prefix(1);
+  }
+  std::string digits;
+  for (const char c : mantissa) {
+    if (c != '.') digits += c;
+  }
+  int e = 0;
+  const std::string_view exp(json.data() + epos + 1, json.size() - epos - 1);
+  std::from_chars(exp.data() + (exp.front() == '+' ? 1 : 0), exp.data() + exp.size(), e);
+  const int n = static_cast<int>(digits.size());
+  // The JSON form uses an exponent only above 15 or below -5, so no point falls inside the digits.
+  if (e >= n - 1) {
+    out += digits;
+    out.append(static_cast<std::size_t>(e - n + 1), '0');
+    out += ".0";
+  } else {
+    out += "0.";
+    out.append(static_cast<std::size_t>(-e - 1), '0');
+    out += digits;
+  }
+  return out;
+}
+
+}  // namespace scrivlet::yaml
