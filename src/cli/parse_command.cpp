@@ -17,8 +17,8 @@ Status run_parse(const ParseCommand& command) {
   auto document = read_base(command.input);
   if (!document) return std::move(document).error();
   const std::string json = document::document_to_pretty_json(*document);
-  if (auto written = write_file(command.o, json); !written) {
-    return Error::wrap("failed to write output file: " + to_utf8_lossy(command.o), std::move(written).error());
+  if (auto written = write_file(command.output, json); !written) {
+    return Error::wrap("failed to write output file: " + to_utf8_lossy(command.output), std::move(written).error());
   }
   return {};
 }
