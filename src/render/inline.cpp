@@ -4,6 +4,10 @@
 #include <array>
 #include <optional>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "common/utf8.hpp"
 
 namespace scrivlet::render {
@@ -36,35 +40,112 @@ bool is_ascii_stop(char c) {
   return c == '"' || c == '\'' || c == '<' || c == '>' || (c >= 0x09 && c <= 0x0D) || c == ' ';
 }
 
-// End of the link candidate that starts at pos: the first stop character after it, or the end.
-std::size_t candidate_end(std::string_view text, std::size_t pos) {
-  std::size_t p = pos;
-  decode_utf8(text, p);  // the first character always belongs to the candidate
-  while (p < text.size()) {
-    if (static_cast<unsigned char>(text[p]) < 0x80) {
-      if (is_ascii_stop(text[p])) break;
-      ++p;
-      continue;
-    }
-    std::size_t q = p;
-    if (is_white_space(decode_utf8(text, q))) break;
-    p = q;
-  }
-  return p;
+// A table of the bytes a scan looks for.
+using ByteSet = std::array<bool, 256>;
+
+constexpr ByteSet byte_set(std::string_view bytes) {
+  ByteSet set{};
+  for (const char c : bytes) set[static_cast<unsigned char>(c)] = true;
+  return set;
 }
+
+// What escaping replaces, and what the inline pass stops at besides: the line feed, and the
+// full stop and colon, without which no word holds a link.
+constexpr ByteSet kEscaped = byte_set("&<>\"'");
+constexpr ByteSet kInlineStops = byte_set("&<>\"'\n.:");
+
+std::size_t next_in_set_portable(std::string_view text, std::size_t pos, const ByteSet& set) {
+  while (pos < text.size() && !set[static_cast<unsigned char>(text[pos])]) ++pos;
+  return pos;
+}
+
+#if defined(__SSE2__)
+// The 0xFF lanes of a block that hold "&", "'", "<", ">" or the quotation mark.
+inline __m128i escaped_lanes(__m128i block) {
+  // "&" 0x26 and "'" 0x27, "<" 0x3C and ">" 0x3E differ in one bit each.
+  const __m128i amp_apos = _mm_cmpeq_epi8(_mm_or_si128(block, _mm_set1_epi8(0x01)), _mm_set1_epi8(0x27));
+  const __m128i angles = _mm_cmpeq_epi8(_mm_or_si128(block, _mm_set1_epi8(0x02)), _mm_set1_epi8(0x3E));
+  const __m128i quote = _mm_cmpeq_epi8(block, _mm_set1_epi8('"'));
+  return _mm_or_si128(_mm_or_si128(amp_apos, angles), quote);
+}
+
+inline __m128i inline_stop_lanes(__m128i block) {
+  const __m128i line_feed = _mm_cmpeq_epi8(block, _mm_set1_epi8('\n'));
+  const __m128i stop = _mm_cmpeq_epi8(block, _mm_set1_epi8('.'));
+  const __m128i colon = _mm_cmpeq_epi8(block, _mm_set1_epi8(':'));
+  return _mm_or_si128(_mm_or_si128(escaped_lanes(block), line_feed), _mm_or_si128(stop, colon));
+}
+
+template <__m128i (*Lanes)(__m128i)>
+std::size_t next_in_blocks(std::string_view text, std::size_t pos, const ByteSet& set) {
+  for (; pos + 16 <= text.size(); pos += 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + pos));
+    const int hits = _mm_movemask_epi8(Lanes(block));
+    if (hits != 0) return pos + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(hits)));
+  }
+  return next_in_set_portable(text, pos, set);
+}
+
+std::size_t next_escaped(std::string_view text, std::size_t pos) {
+  return next_in_blocks<escaped_lanes>(text, pos, kEscaped);
+}
+std::size_t next_inline_stop(std::string_view text, std::size_t pos) {
+  return next_in_blocks<inline_stop_lanes>(text, pos, kInlineStops);
+}
+
+// How many bytes of the text the inline pass stops at.
+std::size_t count_inline_stops(std::string_view text) {
+  std::size_t count = 0;
+  std::size_t pos = 0;
+  const __m128i zero = _mm_setzero_si128();
+  while (pos + 16 <= text.size()) {
+    // Up to 255 blocks are counted in byte lanes, then summed.
+    __m128i lanes = zero;
+    for (int k = 0; k < 255 && pos + 16 <= text.size(); ++k, pos += 16) {
+      const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + pos));
+      lanes = _mm_sub_epi8(lanes, inline_stop_lanes(block));
+    }
+    const __m128i sums = _mm_sad_epu8(lanes, zero);
+    count += static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
+             static_cast<std::size_t>(_mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums)));
+  }
+  for (; pos < text.size(); ++pos) count += kInlineStops[static_cast<unsigned char>(text[pos])];
+  return count;
+}
+#else
+std::size_t next_escaped(std::string_view text, std::size_t pos) { return next_in_set_portable(text, pos, kEscaped); }
+std::size_t next_inline_stop(std::string_view text, std::size_t pos) {
+  return next_in_set_portable(text, pos, kInlineStops);
+}
+std::size_t count_inline_stops(std::string_view text) {
+  std::size_t count = 0;
+  for (const char c : text) count += kInlineStops[static_cast<unsigned char>(c)];
+  return count;
+}
+#endif
 
 bool starts_with_scheme(std::string_view rest) {
   return rest.starts_with("https://") || rest.starts_with("http://") || rest.starts_with("mailto:");
 }
 
+constexpr std::string_view kLinkOpen = "<a href=\"";
+constexpr std::string_view kLinkMiddle = "\" target=\"_blank\" rel=\"noopener noreferrer\">";
+constexpr std::string_view kLinkClose = "</a>";
+constexpr std::string_view kWebScheme = "https://";
+
 void append_link(std::string& out, std::string_view href_prefix, std::string_view link) {
-  out += "<a href=\"";
+  out += kLinkOpen;
   out += href_prefix;
   append_escaped_html(out, link);
-  out += "\" target=\"_blank\" rel=\"noopener noreferrer\">";
+  out += kLinkMiddle;
   append_escaped_html(out, link);
-  out += "</a>";
+  out += kLinkClose;
 }
+
+// The most that one byte where the inline scan stops can add: its own entity (five more
+// bytes), four more for an ampersand in a link's second copy, and one link's tags.
+constexpr std::size_t kPerStop =
+    5 + 4 + kLinkOpen.size() + kWebScheme.size() + kLinkMiddle.size() + kLinkClose.size();
 
 // The bare-domain test for every start position inside one word (a run without stop
 // characters). A failed candidate is retried one character later, and every candidate of
@@ -185,35 +266,30 @@ class WordScan {
 
 }  // namespace
 
+namespace {
+
+std::string_view entity(char c) {
+  switch (c) {
+    case '&':
+      return "&amp;";
+    case '<':
+      return "&lt;";
+    case '>':
+      return "&gt;";
+    case '"':
+      return "&quot;";
+    default:
+      return "&#39;";
+  }
+}
+
+}  // namespace
+
 void append_escaped_html(std::string& out, std::string_view text) {
-  static constexpr auto needs_entity = [] {
-    std::array<bool, 256> table{};
-    for (const unsigned char c : std::string_view("&<>\"'")) table[c] = true;
-    return table;
-  }();
   std::size_t plain = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (!needs_entity[static_cast<unsigned char>(text[i])]) continue;
-    const char* entity;
-    switch (text[i]) {
-      case '&':
-        entity = "&amp;";
-        break;
-      case '<':
-        entity = "&lt;";
-        break;
-      case '>':
-        entity = "&gt;";
-        break;
-      case '"':
-        entity = "&quot;";
-        break;
-      default:
-        entity = "&#39;";
-        break;
-    }
+  for (std::size_t i = next_escaped(text, 0); i < text.size(); i = next_escaped(text, i + 1)) {
     out.append(text, plain, i - plain);
-    out += entity;
+    out += entity(text[i]);
     plain = i + 1;
   }
   out.append(text, plain, text.size() - plain);
@@ -257,64 +333,128 @@ std::string_view as_valid_utf8(std::string_view text, std::string& storage) {
   return storage;
 }
 
-std::string render_inline(std::string_view input) {
-  std::string repaired;
-  const std::string_view text = as_valid_utf8(input, repaired);
+namespace {
 
-  std::string out;
-  out.reserve(text.size() + text.size() / 4);
-  // The current word (run without stop characters) ends at word_end. Only a word with a
-  // full stop can hold a bare domain name, so only such a word gets a scan.
-  std::size_t word_end = 0;
-  std::optional<WordScan> word;
-  // Text from plain on is written escaped at the next link or line break: characters that
-  // start nothing are gathered, not written one by one. Bytes of 0x80 and above never
-  // start anything, so the walk goes byte by byte.
-  std::size_t plain = 0;
-  const auto flush = [&](std::size_t upto) { append_escaped_html(out, text.substr(plain, upto - plain)); };
-  std::size_t i = 0;
-  while (i < text.size()) {
+// Where the word (run without stop characters) that holds pos begins: after the last white
+// space between floor and pos, which hold no other stop character.
+std::size_t word_start(std::string_view text, std::size_t floor, std::size_t pos) {
+  std::size_t p = pos;
+  while (p > floor) {
+    const unsigned char last = static_cast<unsigned char>(text[p - 1]);
+    if (last < 0x80) {
+      if (is_ascii_stop(static_cast<char>(last))) return p;
+      --p;
+      continue;
+    }
+    std::size_t first = p - 1;
+    while (first > floor && (static_cast<unsigned char>(text[first]) & 0xC0) == 0x80) --first;
+    std::size_t next = first;
+    if (is_white_space(decode_utf8(text, next))) return p;
+    p = first;
+  }
+  return floor;
+}
+
+struct Word {
+  std::size_t end;      // the first stop character after it, or the end of the text
+  bool has_colon;       // a web address or mailto: reference can start in it
+  bool has_domain_dot;  // a full stop before a lower-case letter: a domain name can
+};
+
+Word scan_word(std::string_view text, std::size_t pos) {
+  Word word{pos, false, false};
+  std::size_t& p = word.end;
+  while (p < text.size()) {
+    const char c = text[p];
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      std::size_t next = p;
+      if (is_white_space(decode_utf8(text, next))) break;
+      p = next;
+      continue;
+    }
+    if (is_ascii_stop(c)) break;
+    word.has_colon = word.has_colon || c == ':';
+    word.has_domain_dot = word.has_domain_dot || (c == '.' && p + 1 < text.size() && is_lower_letter(text[p + 1]));
+    ++p;
+  }
+  return word;
+}
+
+// The link rules walked over one word from its start: each position tried in turn, and the
+// first link found takes the rest of the word. A domain name ends in a full stop and a label
+// of lower-case letters, so a word without such a full stop holds none.
+void append_word(std::string& out, std::string_view text, std::size_t start, const Word& word) {
+  std::optional<WordScan> domains;
+  for (std::size_t i = start; i < word.end; ++i) {
     const char c = text[i];
-    if ((c == 'h' || c == 'm') && starts_with_scheme(text.substr(i))) {
-      const std::size_t end = i < word_end ? word_end : candidate_end(text, i);
-      const auto [link, trailing] = split_trailing_punct(text.substr(i, end - i));
-      flush(i);
+    if (word.has_colon && (c == 'h' || c == 'm') && starts_with_scheme(text.substr(i))) {
+      const auto [link, trailing] = split_trailing_punct(text.substr(i, word.end - i));
+      append_escaped_html(out, text.substr(start, i - start));
       append_link(out, "", link);
       append_escaped_html(out, trailing);
-      i = plain = end;
-      continue;
+      return;
     }
-    if (is_ascii_letter(c) || is_ascii_digit(c)) {
-      if (i >= word_end) {
-        word_end = candidate_end(text, i);
-        word.reset();
-        if (text.substr(i, word_end - i).find('.') != npos) word.emplace(text, i, word_end);
-      }
-      if (!word) {
-        // Nothing in this word but a web address can start a link.
-        ++i;
-        while (i < word_end && text[i] != 'h' && text[i] != 'm') ++i;
-        continue;
-      }
-      const std::size_t link_end = word->domain_link_end(i);
+    if (word.has_domain_dot && (is_ascii_letter(c) || is_ascii_digit(c))) {
+      if (!domains) domains.emplace(text, start, word.end);
+      const std::size_t link_end = domains->domain_link_end(i);
       if (link_end != npos) {
-        flush(i);
-        append_link(out, "https://", text.substr(i, link_end - i));
-        append_escaped_html(out, text.substr(link_end, word_end - link_end));
-        i = plain = word_end;
-        continue;
+        append_escaped_html(out, text.substr(start, i - start));
+        append_link(out, kWebScheme, text.substr(i, link_end - i));
+        append_escaped_html(out, text.substr(link_end, word.end - link_end));
+        return;
       }
     }
-    if (c == '\n') {
-      flush(i);
-      out += "<br/>\n";
-      plain = ++i;
+  }
+  append_escaped_html(out, text.substr(start, word.end - start));
+}
+
+}  // namespace
+
+void append_inline(std::string& out, std::string_view input) {
+  std::string repaired;
+  const std::string_view text = as_valid_utf8(input, repaired);
+  // Text from plain on is not written yet; up to the next stop of the scan it needs no entity
+  // and holds no link, so it is copied in one run.
+  std::size_t plain = 0;
+  std::size_t pos = 0;
+  while ((pos = next_inline_stop(text, pos)) < text.size()) {
+    const char c = text[pos];
+    if (c == '&' || c == '.' || c == ':') {
+      // Not a stop character: the whole word around it is written here.
+      const std::size_t start = word_start(text, plain, pos);
+      const Word word = scan_word(text, pos);
+      out.append(text, plain, start - plain);
+      if (word.has_colon || word.has_domain_dot) {
+        append_word(out, text, start, word);
+      } else {
+        append_escaped_html(out, text.substr(start, word.end - start));
+      }
+      plain = pos = word.end;
       continue;
     }
-    ++i;
+    out.append(text, plain, pos - plain);
+    if (c == '\n') {
+      out += "<br/>\n";
+    } else {
+      out += entity(c);
+    }
+    plain = ++pos;
   }
-  flush(text.size());
+  out.append(text, plain, text.size() - plain);
+}
+
+std::string render_inline(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 4);
+  append_inline(out, text);
   return out;
+}
+
+std::size_t inline_size_bound(std::string_view text) {
+  // Every character but a line feed or one of the five takes itself; each of those takes at
+  // most six, and each link (at most one per word, and only in a word with a full stop or
+  // colon) adds its tags and a second copy of its escaped text.
+  return 2 * text.size() + kPerStop * count_inline_stops(text);
 }
 
 }  // namespace scrivlet::render

@@ -215,6 +215,28 @@ TEST(RenderInline, AgreesWithTheLiteralScanOnRandomText) {
   }
 }
 
+// Long texts cross the 16-byte blocks of the scan at every offset; the bound on the output's
+// length must hold whatever links and entities the text makes.
+TEST(RenderInline, LongTextsAgreeWithTheLiteralScanAndStayWithinTheBound) {
+  const std::vector<std::string> pieces = {
+      "alpha ",  "beta",   " ",      "x.org",  ".",       ":",          "&",   "<",        "\"",        "'",
+      "\n",      "\r\n",   "a.io/&", "3.14 ",  "https://", "mailto:a@b", "(",   ")",        "\xC2\xA0", "\xE3\x80\x80",
+      "\xC3\xA9", "a.bc ",  "v1.2",   "@",      "www.",    "/",          "-",   "e.g. ",    "\t",        "q.co)."};
+  std::mt19937 random(777);
+  for (int round = 0; round < 3000; ++round) {
+    std::string text;
+    const int count = 1 + static_cast<int>(random() % 120);
+    for (int k = 0; k < count; ++k) text += pieces[random() % pieces.size()];
+    const std::string html = render_inline(text);
+    ASSERT_EQ(html, literal::render(text)) << text;
+    ASSERT_LE(html.size(), inline_size_bound(text)) << text;
+  }
+  // The densest links: the shortest domain names, one per word.
+  std::string dense;
+  for (int k = 0; k < 1000; ++k) dense += "a.bc x.io/&&&a ";
+  EXPECT_LE(render_inline(dense).size(), inline_size_bound(dense));
+}
+
 // Every letter or digit starts a new link candidate that runs to the end of its word, so a
 // scan that tests each candidate afresh is quadratic in the word's length.
 TEST(RenderInline, LongWordsTakeLinearTime) {
