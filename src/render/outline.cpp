@@ -32,69 +32,82 @@ std::string section_anchor(const document::SectionNode& section) {
   return slugify(section.number + "-" + section.title);
 }
 
-std::pair<std::vector<OutlineEntry>, std::size_t> build_outline_tree(const std::vector<OutlineEntry>& entries,
-                                                                     unsigned depth, std::size_t i) {
-  std::vector<OutlineEntry> nodes;
-  while (i < entries.size()) {
-    const OutlineEntry& entry = entries[i];
-    if (entry.level < depth) break;
-    ++i;
-    if (entry.level > depth) continue;
-    OutlineEntry node{entry.label, entry.anchor, {}, entry.level};
-    auto [children, next] = build_outline_tree(entries, depth + 1, i);
-    node.children = std::move(children);
-    i = next;
-    nodes.push_back(std::move(node));
-  }
-  return {std::move(nodes), i};
-}
-
 namespace {
 
-void append_outline_link(std::string& out, const OutlineEntry& entry) {
+void append_outline_link(std::string& out, const document::SectionNode& section) {
   out += "<a class=\"svt-outline-link\" href=\"#";
-  append_escaped_html(out, entry.anchor);
+  append_escaped_html(out, section_anchor(section));
   out += "\">";
-  append_escaped_html(out, entry.label);
+  append_escaped_html(out, section.number);
+  out += ' ';
+  append_escaped_html(out, section.title);
   out += "</a>";
 }
 
+// The outline's lists are written as the entries come, in source order. An entry is written
+// once the next one shows whether it has children: one a level deeper opens its list.
+class OutlineWriter {
+ public:
+  OutlineWriter(std::string& out, unsigned limit) : out_(out), limit_(limit) {}
+
+  void add(const document::SectionNode& section) {
+    const unsigned level = section.level == 0 ? 1u : section.level;
+    if (pending_ != nullptr) {
+      if (level > pending_level_ + 1) return;  // skips a level: left out
+      write_pending(level == pending_level_ + 1);
+    }
+    for (; level < depth_; --depth_) out_ += "</ul></details></li>";
+    if (level > depth_) return;  // no entry one level up to go under
+    pending_ = &section;
+    pending_level_ = level;
+  }
+
+  void finish() {
+    if (pending_ != nullptr) write_pending(false);
+    for (; depth_ > 1; --depth_) out_ += "</ul></details></li>";
+  }
+
+ private:
+  void write_pending(bool has_children) {
+    out_ += "<li>";
+    if (has_children) {
+      out_ += pending_level_ < limit_ ? "<details open>" : "<details>";
+      out_ += "<summary><div class=\"svt-outline-row\"><span class=\"svt-outline-toggle\" aria-hidden=\"true\"></span>";
+      append_outline_link(out_, *pending_);
+      out_ += "</div></summary><ul>";
+      depth_ = pending_level_ + 1;
+    } else {
+      out_ += "<div class=\"svt-outline-row\"><span class=\"svt-outline-spacer\" aria-hidden=\"true\"></span>";
+      append_outline_link(out_, *pending_);
+      out_ += "</div></li>";
+    }
+    pending_ = nullptr;
+  }
+
+  std::string& out_;
+  unsigned limit_;
+  unsigned depth_ = 1;  // the level of the entries of the list being written
+  const document::SectionNode* pending_ = nullptr;
+  unsigned pending_level_ = 0;
+};
+
 }  // namespace
 
-void append_outline_items(std::string& out, const std::vector<OutlineEntry>& entries, unsigned limit) {
-  for (const OutlineEntry& entry : entries) {
-    out += "<li>";
-    if (!entry.children.empty()) {
-      out += entry.level < limit ? "<details open>" : "<details>";
-      out += "<summary><div class=\"svt-outline-row\"><span class=\"svt-outline-toggle\" aria-hidden=\"true\"></span>";
-      append_outline_link(out, entry);
-      out += "</div></summary><ul>";
-      append_outline_items(out, entry.children, limit);
-      out += "</ul></details>";
-    } else {
-      out += "<div class=\"svt-outline-row\"><span class=\"svt-outline-spacer\" aria-hidden=\"true\"></span>";
-      append_outline_link(out, entry);
-      out += "</div>";
-    }
-    out += "</li>";
+void append_outline(std::string& out, const std::vector<document::Node>& blocks,
+                    std::optional<std::uint8_t> max_depth) {
+  const unsigned limit = !max_depth ? 2 : (*max_depth <= 1 ? 1 : *max_depth);
+  out += "<ul class=\"svt-outline-tree\">";
+  OutlineWriter writer(out, limit);
+  for (const document::Node& block : blocks) {
+    if (const auto* section = block.get_if<document::SectionNode>()) writer.add(*section);
   }
+  writer.finish();
+  out += "</ul>";
 }
 
 std::string render_outline(const std::vector<document::Node>& blocks, std::optional<std::uint8_t> max_depth) {
-  std::vector<OutlineEntry> entries;
-  for (const document::Node& block : blocks) {
-    if (!block.is<document::SectionNode>()) continue;
-    const auto& section = block.as<document::SectionNode>();
-    entries.push_back({section.number + " " + section.title,
-                       section_anchor(section),
-                       {},
-                       section.level == 0 ? std::uint8_t{1} : section.level});
-  }
-  const auto tree = build_outline_tree(entries, 1, 0).first;
-  const unsigned limit = !max_depth ? 2 : (*max_depth <= 1 ? 1 : *max_depth);
-  std::string out = "<ul class=\"svt-outline-tree\">";
-  append_outline_items(out, tree, limit);
-  out += "</ul>";
+  std::string out;
+  append_outline(out, blocks, max_depth);
   return out;
 }
 
