@@ -78,12 +78,35 @@ inline __m128i inline_stop_lanes(__m128i block) {
 
 template <__m128i (*Lanes)(__m128i)>
 std::size_t next_in_blocks(std::string_view text, std::size_t pos, const ByteSet& set) {
+  const auto load = [&](std::size_t at) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+  };
   for (; pos + 16 <= text.size(); pos += 16) {
-    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + pos));
-    const int hits = _mm_movemask_epi8(Lanes(block));
+    const int hits = _mm_movemask_epi8(Lanes(load(pos)));
     if (hits != 0) return pos + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(hits)));
   }
-  return next_in_set_portable(text, pos, set);
+  if (pos >= text.size()) return text.size();
+  if (text.size() < 16) return next_in_set_portable(text, pos, set);
+  // The last block ends with the text; its lanes before pos were looked at already.
+  const std::size_t last = text.size() - 16;
+  const unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(Lanes(load(last)))) >> (pos - last);
+  return hits != 0 ? pos + static_cast<std::size_t>(__builtin_ctz(hits)) : text.size();
+}
+
+bool is_ascii(std::string_view text) {
+  __m128i high = _mm_setzero_si128();
+  std::size_t pos = 0;
+  for (; pos + 16 <= text.size(); pos += 16) {
+    high = _mm_or_si128(high, _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + pos)));
+  }
+  if (pos < text.size()) {
+    if (text.size() < 16) {
+      return _mm_movemask_epi8(high) == 0 &&
+             std::all_of(text.begin() + pos, text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    }
+    high = _mm_or_si128(high, _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + text.size() - 16)));
+  }
+  return _mm_movemask_epi8(high) == 0;
 }
 
 std::size_t next_escaped(std::string_view text, std::size_t pos) {
@@ -109,10 +132,21 @@ std::size_t count_inline_stops(std::string_view text) {
     count += static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
              static_cast<std::size_t>(_mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums)));
   }
-  for (; pos < text.size(); ++pos) count += kInlineStops[static_cast<unsigned char>(text[pos])];
-  return count;
+  if (pos == text.size()) return count;
+  if (text.size() < 16) {
+    for (; pos < text.size(); ++pos) count += kInlineStops[static_cast<unsigned char>(text[pos])];
+    return count;
+  }
+  // The last block ends with the text; its lanes before pos were counted already.
+  const std::size_t last = text.size() - 16;
+  const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + last));
+  const unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(inline_stop_lanes(block))) >> (pos - last);
+  return count + static_cast<std::size_t>(__builtin_popcount(hits));
 }
 #else
+bool is_ascii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
 std::size_t next_escaped(std::string_view text, std::size_t pos) { return next_in_set_portable(text, pos, kEscaped); }
 std::size_t next_inline_stop(std::string_view text, std::size_t pos) {
   return next_in_set_portable(text, pos, kInlineStops);
@@ -136,9 +170,11 @@ constexpr std::string_view kWebScheme = "https://";
 void append_link(std::string& out, std::string_view href_prefix, std::string_view link) {
   out += kLinkOpen;
   out += href_prefix;
+  const std::size_t escaped = out.size();
   append_escaped_html(out, link);
+  const std::size_t escaped_size = out.size() - escaped;
   out += kLinkMiddle;
-  append_escaped_html(out, link);
+  out.append(out, escaped, escaped_size);  // the text is the address as escaped
   out += kLinkClose;
 }
 
@@ -147,13 +183,24 @@ void append_link(std::string& out, std::string_view href_prefix, std::string_vie
 constexpr std::size_t kPerStop =
     5 + 4 + kLinkOpen.size() + kWebScheme.size() + kLinkMiddle.size() + kLinkClose.size();
 
+// What a word holds that rules a domain name out; a cursor looking for what the word does
+// not hold needs no scan.
+enum WordFact : unsigned {
+  kHasAt = 1,
+  kHasSchemeSeparator = 2,  // "://"
+  kHasDotDot = 4,
+  kHasDotHyphen = 8,
+  kHasHyphenDot = 16,
+};
+
 // The bare-domain test for every start position inside one word (a run without stop
 // characters). A failed candidate is retried one character later, and every candidate of
 // the word ends at the same place, so what each test needs is kept in forward-moving
 // cursors and small caches: a whole word costs time linear in its length.
 class WordScan {
  public:
-  WordScan(std::string_view text, std::size_t start, std::size_t end) : text_(text), start_(start), end_(end) {
+  WordScan(std::string_view text, std::size_t start, std::size_t end, unsigned facts)
+      : text_(text), start_(start), end_(end), facts_(facts) {
     run_start_ = end;
     while (run_start_ > start && (is_sentence_punct(text[run_start_ - 1]) || closer_kind(text[run_start_ - 1]) >= 0)) {
       --run_start_;
@@ -169,8 +216,8 @@ class WordScan {
   std::size_t domain_link_end(std::size_t i) {
     const std::size_t link_end = link_end_from(i);
     if (link_end <= i) return npos;
-    if (next(at_, i, [&](std::size_t p) { return text_[p] == '@'; }) < link_end) return npos;
-    if (next_pair(scheme_sep_, i, "://") + 3 <= link_end) return npos;
+    if ((facts_ & kHasAt) && next(at_, i, [&](std::size_t p) { return text_[p] == '@'; }) < link_end) return npos;
+    if ((facts_ & kHasSchemeSeparator) && next_scheme_separator(i) + 3 <= link_end) return npos;
 
     // t: the link without its trailing "/" (it cannot start with one).
     if (link_end != cached_link_end_) {
@@ -197,9 +244,9 @@ class WordScan {
     if (next(bad_char_, i, not_host_char) < host_end) return npos;
     // Empty labels and labels that begin or end with "-" (the host itself starts with a
     // letter or digit and ends with a lower-case letter).
-    if (next_pair(dot_dot_, i, "..") + 2 <= host_end) return npos;
-    if (next_pair(dot_hyphen_, i, ".-") + 2 <= host_end) return npos;
-    if (next_pair(hyphen_dot_, i, "-.") + 2 <= host_end) return npos;
+    if ((facts_ & kHasDotDot) && next_pair(dot_dot_, i, "..") + 2 <= host_end) return npos;
+    if ((facts_ & kHasDotHyphen) && next_pair(dot_hyphen_, i, ".-") + 2 <= host_end) return npos;
+    if ((facts_ & kHasHyphenDot) && next_pair(hyphen_dot_, i, "-.") + 2 <= host_end) return npos;
     return link_end;
   }
 
@@ -223,8 +270,14 @@ class WordScan {
     return c.pos;
   }
 
-  std::size_t next_pair(Cursor& c, std::size_t from, std::string_view pair) {
-    return next(c, from, [&](std::size_t p) { return text_.substr(p, end_ - p).starts_with(pair); });
+  std::size_t next_pair(Cursor& c, std::size_t from, const char (&pair)[3]) {
+    return next(c, from, [&](std::size_t p) { return text_[p] == pair[0] && p + 1 < end_ && text_[p + 1] == pair[1]; });
+  }
+
+  std::size_t next_scheme_separator(std::size_t from) {
+    return next(scheme_sep_, from, [&](std::size_t p) {
+      return text_[p] == ':' && p + 2 < end_ && text_[p + 1] == '/' && text_[p + 2] == '/';
+    });
   }
 
   // The link's end after trailing punctuation is split off. Only the run of punctuation and
@@ -254,6 +307,7 @@ class WordScan {
   std::string_view text_;
   std::size_t start_;
   std::size_t end_;
+  unsigned facts_;
   std::size_t run_start_;
   std::array<std::size_t, 3> last_closer_ = {npos, npos, npos};
   std::array<Cursor, 3> openers_;
@@ -328,7 +382,7 @@ bool domain_labels_valid(const std::vector<std::string_view>& labels) {
 }
 
 std::string_view as_valid_utf8(std::string_view text, std::string& storage) {
-  if (is_valid_utf8(text)) return text;
+  if (is_ascii(text) || is_valid_utf8(text)) return text;
   storage = to_utf8_lossy(text);
   return storage;
 }
@@ -359,23 +413,48 @@ struct Word {
   std::size_t end;      // the first stop character after it, or the end of the text
   bool has_colon;       // a web address or mailto: reference can start in it
   bool has_domain_dot;  // a full stop before a lower-case letter: a domain name can
+  unsigned facts;       // WordFact
 };
 
+// The bytes a word's scan looks at: ASCII stop characters, the start of a longer UTF-8
+// sequence (which may be white space), and the characters of the facts.
+enum WordByte : unsigned char { kStopByte = 1, kHighByte = 2, kColonByte = 4, kDotByte = 8, kAtByte = 16, kHyphenByte = 32 };
+constexpr std::array<unsigned char, 256> kWordBytes = [] {
+  std::array<unsigned char, 256> table{};
+  for (const char c : std::string_view("\"'<> \t\n\v\f\r")) table[static_cast<unsigned char>(c)] = kStopByte;
+  for (int c = 0x80; c < 0x100; ++c) table[c] = kHighByte;
+  table[':'] = kColonByte;
+  table['.'] = kDotByte;
+  table['@'] = kAtByte;
+  table['-'] = kHyphenByte;
+  return table;
+}();
+
 Word scan_word(std::string_view text, std::size_t pos) {
-  Word word{pos, false, false};
+  Word word{pos, false, false, 0};
   std::size_t& p = word.end;
-  while (p < text.size()) {
-    const char c = text[p];
-    if (static_cast<unsigned char>(c) >= 0x80) {
+  const auto next_is = [&](std::size_t at, char c) { return at < text.size() && text[at] == c; };
+  for (; p < text.size(); ++p) {
+    const unsigned char kind = kWordBytes[static_cast<unsigned char>(text[p])];
+    if (kind == 0) continue;
+    if (kind == kHighByte) {
       std::size_t next = p;
       if (is_white_space(decode_utf8(text, next))) break;
-      p = next;
-      continue;
+      p = next - 1;
+    } else if (kind == kStopByte) {
+      break;
+    } else if (kind == kColonByte) {
+      word.has_colon = true;
+      if (next_is(p + 1, '/') && next_is(p + 2, '/')) word.facts |= kHasSchemeSeparator;
+    } else if (kind == kDotByte) {
+      if (p + 1 < text.size() && is_lower_letter(text[p + 1])) word.has_domain_dot = true;
+      if (next_is(p + 1, '.')) word.facts |= kHasDotDot;
+      if (next_is(p + 1, '-')) word.facts |= kHasDotHyphen;
+    } else if (kind == kAtByte) {
+      word.facts |= kHasAt;
+    } else if (next_is(p + 1, '.')) {
+      word.facts |= kHasHyphenDot;
     }
-    if (is_ascii_stop(c)) break;
-    word.has_colon = word.has_colon || c == ':';
-    word.has_domain_dot = word.has_domain_dot || (c == '.' && p + 1 < text.size() && is_lower_letter(text[p + 1]));
-    ++p;
   }
   return word;
 }
@@ -395,7 +474,7 @@ void append_word(std::string& out, std::string_view text, std::size_t start, con
       return;
     }
     if (word.has_domain_dot && (is_ascii_letter(c) || is_ascii_digit(c))) {
-      if (!domains) domains.emplace(text, start, word.end);
+      if (!domains) domains.emplace(text, start, word.end, word.facts);
       const std::size_t link_end = domains->domain_link_end(i);
       if (link_end != npos) {
         append_escaped_html(out, text.substr(start, i - start));
@@ -422,7 +501,7 @@ void append_inline(std::string& out, std::string_view input) {
     if (c == '&' || c == '.' || c == ':') {
       // Not a stop character: the whole word around it is written here.
       const std::size_t start = word_start(text, plain, pos);
-      const Word word = scan_word(text, pos);
+      const Word word = scan_word(text, start);
       out.append(text, plain, start - plain);
       if (word.has_colon || word.has_domain_dot) {
         append_word(out, text, start, word);
