@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <pthread.h>
+
+#include <chrono>
+#include <functional>
 
 #include "render/blocks.hpp"
 #include "render/outline.hpp"
@@ -445,6 +449,79 @@ TEST(DocumentIntro, TitleSubtitleDescriptionAndMetadata) {
             "style=\"color:#5a6676;\"></p><p class=\"svt-paragraph\">one &lt;1&gt;<br/>\ntwo https://x.org</p>"
             "<ul class=\"svt-doc-meta\"><li><strong>Key&amp;</strong>: &lt;v&gt;</li><li><strong>Version</strong>: "
             "1</li><li><strong>_comments</strong>: c\nd</li></ul></section>");
+}
+
+// Runs f on a thread whose stack is far smaller than any walk that recursed once per level
+// of these trees would need.
+void on_small_stack(const std::function<void()>& f) {
+  pthread_attr_t attributes;
+  ASSERT_EQ(pthread_attr_init(&attributes), 0);
+  ASSERT_EQ(pthread_attr_setstacksize(&attributes, std::size_t{1} << 20), 0);
+  pthread_t thread;
+  auto run = [](void* arg) -> void* {
+    (*static_cast<const std::function<void()>*>(arg))();
+    return nullptr;
+  };
+  ASSERT_EQ(pthread_create(&thread, &attributes, run, const_cast<std::function<void()>*>(&f)), 0);
+  pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attributes);
+}
+
+// Admonitions nested `depth` deep around one paragraph, built and taken apart level by level
+// (the tree's own destructor recurses).
+struct DeepAdmonitions {
+  explicit DeepAdmonitions(std::size_t depth) {
+    Node inner = paragraph("Deep inside {TITLE}.");
+    for (std::size_t k = 0; k < depth; ++k) {
+      std::vector<Node> children;
+      children.push_back(std::move(inner));
+      inner = Node(AdmonitionNode{"Note", std::move(children), std::nullopt, "a"});
+    }
+    SectionNode one = section("1", "One", 1, "sec-1");
+    one.children.push_back(std::move(inner));
+    doc.title = "Deep";
+    doc.children.push_back(std::move(one));
+  }
+  ~DeepAdmonitions() {
+    Node node = std::move(doc.children[0].as<SectionNode>().children[0]);
+    while (auto* admonition = node.get_if<AdmonitionNode>()) {
+      if (admonition->children.empty()) break;
+      Node child = std::move(admonition->children[0]);
+      admonition->children.clear();
+      node = std::move(child);
+    }
+  }
+  Document doc;
+};
+
+TEST(RenderDepth, AHundredThousandNestedAdmonitionsInLinearTimeOnASmallStack) {
+  constexpr std::size_t kDepth = 100000;
+  const DeepAdmonitions deep(kDepth);
+  const TemplateSet& templates = builtin_templates();
+  RenderSettings settings;
+  settings.outline_enabled = false;
+  settings.header_enabled = false;
+  settings.cover_enabled = false;
+  testing::MemoryAssetResolver assets;
+  std::string page;
+  const auto start = std::chrono::steady_clock::now();
+  on_small_stack([&] { page = render_document(deep.doc, templates, settings, assets); });
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+
+  const std::string open =
+      "<aside class=\"svt-admonition svt-admonition-note\">\n  <div class=\"svt-admonition-title\">Note</div>\n"
+      "  <div class=\"svt-admonition-body\">";
+  const std::string close = "</div>\n</aside>";
+  std::string body;
+  body.reserve(kDepth * (open.size() + close.size()) + 100);
+  for (std::size_t k = 0; k < kDepth; ++k) body += open;
+  // The innermost admonition fills its {TITLE} after its content, so the paragraph's one is filled.
+  body += "<p class=\"svt-paragraph\">Deep inside Note.</p>";
+  for (std::size_t k = 0; k < kDepth; ++k) body += close;
+  const std::size_t at = page.find(open);
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_EQ(page.compare(at, body.size(), body), 0);
+  EXPECT_TRUE(page.substr(at + body.size()).starts_with("\n  </div>\n</section>"));
 }
 
 }  // namespace
