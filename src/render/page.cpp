@@ -17,9 +17,6 @@ namespace {
 
 using namespace fills;
 
-// Beyond the bound, for what files bring: style sheets and embedded images.
-constexpr std::size_t kRoomForFiles = std::size_t{1} << 20;
-
 // Reserves room when the address space has it; otherwise the page grows as it is written.
 void reserve_room(std::string& out, std::size_t room) {
   try {
@@ -122,7 +119,7 @@ std::string render_document(const document::Document& document, const TemplateSe
   // address space only, never touched, so a generous bound costs no memory, while growing
   // the buffer would hold the old and the new copy at once.
   std::string out;
-  reserve_room(out, page_size_bound(document, cuts, settings) + kRoomForFiles);
+  reserve_room(out, page_room(document, cuts, settings));
   PageText page(out, cuts.names);
   BlockWriter blocks(page, cuts, settings, assets);
   const auto write_body = [&] {

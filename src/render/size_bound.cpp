@@ -282,4 +282,9 @@ std::size_t page_size_bound(const document::Document& document, const FillCuts& 
       .size();
 }
 
+std::size_t page_room(const document::Document& document, const FillCuts& cuts, const RenderSettings& settings) {
+  constexpr std::size_t kRoomForFiles = std::size_t{1} << 20;  // style sheets, embedded images
+  return add(page_size_bound(document, cuts, settings), kRoomForFiles);
+}
+
 }  // namespace scrivlet::render

@@ -24,4 +24,8 @@ struct PageParts {
 std::size_t page_size_bound(const document::Document& document, const fills::FillCuts& cuts,
                             const RenderSettings& settings);
 
+// The room reserved for the page: the bound and a margin for what files bring. The page's
+// buffer keeps this capacity unless files or placeholders inside values make it larger.
+std::size_t page_room(const document::Document& document, const fills::FillCuts& cuts, const RenderSettings& settings);
+
 }  // namespace scrivlet::render
