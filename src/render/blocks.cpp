@@ -62,7 +62,7 @@ struct SectionValues {
         append_number(out, section.level);
         break;
       case kSectionAnchor:
-        append_escaped_html(out, section_anchor(section));
+        append_section_anchor(out, section);  // an anchor holds nothing to escape
         break;
       case kSectionHeading:
         append_number(out, section.level >= 1 && section.level <= 4 ? section.level + 1u : 6u);

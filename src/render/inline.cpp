@@ -357,8 +357,8 @@ std::string escape_html(std::string_view text) {
 }
 
 std::pair<std::string_view, std::string_view> split_trailing_punct(std::string_view candidate) {
-  std::array<std::size_t, 3> first_opener;
-  for (std::size_t kind = 0; kind < kOpeners.size(); ++kind) first_opener[kind] = candidate.find(kOpeners[kind]);
+  // Where each opener first stands, looked up only when its closer ends the link.
+  std::array<std::optional<std::size_t>, 3> first_opener;
   std::size_t end = candidate.size();
   while (end > 0) {
     const char last = candidate[end - 1];
@@ -367,7 +367,9 @@ std::pair<std::string_view, std::string_view> split_trailing_punct(std::string_v
       continue;
     }
     const int kind = closer_kind(last);
-    if (kind < 0 || first_opener[kind] < end) break;
+    if (kind < 0) break;
+    if (!first_opener[kind]) first_opener[kind] = candidate.find(kOpeners[kind]);
+    if (*first_opener[kind] < end) break;
     --end;
   }
   return {candidate.substr(0, end), candidate.substr(end)};
@@ -468,18 +470,18 @@ void append_word(std::string& out, std::string_view text, std::size_t start, con
     const char c = text[i];
     if (word.has_colon && (c == 'h' || c == 'm') && starts_with_scheme(text.substr(i))) {
       const auto [link, trailing] = split_trailing_punct(text.substr(i, word.end - i));
-      append_escaped_html(out, text.substr(start, i - start));
+      if (i > start) append_escaped_html(out, text.substr(start, i - start));
       append_link(out, "", link);
-      append_escaped_html(out, trailing);
+      if (!trailing.empty()) append_escaped_html(out, trailing);
       return;
     }
     if (word.has_domain_dot && (is_ascii_letter(c) || is_ascii_digit(c))) {
       if (!domains) domains.emplace(text, start, word.end, word.facts);
       const std::size_t link_end = domains->domain_link_end(i);
       if (link_end != npos) {
-        append_escaped_html(out, text.substr(start, i - start));
+        if (i > start) append_escaped_html(out, text.substr(start, i - start));
         append_link(out, kWebScheme, text.substr(i, link_end - i));
-        append_escaped_html(out, text.substr(link_end, word.end - link_end));
+        if (link_end < word.end) append_escaped_html(out, text.substr(link_end, word.end - link_end));
         return;
       }
     }

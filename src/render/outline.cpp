@@ -1,42 +1,95 @@
 #include "render/outline.hpp"
 
+#include <array>
+
 #include "common/utf8.hpp"
 #include "render/inline.hpp"
 
 namespace scrivlet::render {
 
-std::string slugify(std::string_view input) {
-  std::string repaired;
-  const std::string_view text = as_valid_utf8(input, repaired);
-  std::string out;
-  out.reserve(text.size());
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    const char32_t c = decode_utf8(text, pos);
-    if (c >= 'A' && c <= 'Z') {
-      out += static_cast<char>(c - 'A' + 'a');
-    } else if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_') {
-      out += static_cast<char>(c);
-    } else if (c == '-' || c == '.' || is_white_space(c)) {
-      // A run of hyphens, however it came about, becomes one.
-      if (out.empty() || out.back() != '-') out += '-';
+namespace {
+
+// What each ASCII character becomes in a slug: itself, a letter lowered, a hyphen (white
+// space, full stop and hyphen), or nothing (0).
+constexpr std::array<char, 128> kSlugChars = [] {
+  std::array<char, 128> table{};
+  for (char c = 'a'; c <= 'z'; ++c) table[c] = c;
+  for (char c = 'A'; c <= 'Z'; ++c) table[c] = static_cast<char>(c - 'A' + 'a');
+  for (char c = '0'; c <= '9'; ++c) table[c] = c;
+  table['_'] = '_';
+  for (const char c : std::string_view("-. \t\n\v\f\r")) table[static_cast<unsigned char>(c)] = '-';
+  return table;
+}();
+
+// The slug of texts given one after the other, written straight into out: no hyphen at the
+// start, a run of them as one, none at the end.
+class SlugWriter {
+ public:
+  explicit SlugWriter(std::string& out) : out_(out), start_(out.size()) {}
+
+  void add(std::string_view input) {
+    std::string repaired;
+    const std::string_view text = as_valid_utf8(input, repaired);
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+      const unsigned char byte = static_cast<unsigned char>(text[pos]);
+      char c = 0;
+      if (byte < 0x80) {
+        c = kSlugChars[byte];
+        ++pos;
+      } else if (is_white_space(decode_utf8(text, pos))) {
+        c = '-';
+      }
+      if (c == '-') {
+        if (out_.size() > start_ && out_.back() != '-') out_ += '-';
+      } else if (c != 0) {
+        out_ += c;
+      }
     }
   }
-  const std::size_t first = out.find_first_not_of('-');
-  if (first == std::string::npos) return {};
-  return out.substr(first, out.find_last_not_of('-') + 1 - first);
+
+  void finish() {
+    if (out_.size() > start_ && out_.back() == '-') out_.pop_back();
+  }
+
+ private:
+  std::string& out_;
+  std::size_t start_;
+};
+
+}  // namespace
+
+std::string slugify(std::string_view text) {
+  std::string out;
+  SlugWriter slug(out);
+  slug.add(text);
+  slug.finish();
+  return out;
+}
+
+void append_section_anchor(std::string& out, const document::SectionNode& section) {
+  SlugWriter slug(out);
+  if (!section.node_id.empty()) {
+    slug.add(section.node_id);
+  } else {
+    slug.add(section.number);
+    slug.add("-");
+    slug.add(section.title);
+  }
+  slug.finish();
 }
 
 std::string section_anchor(const document::SectionNode& section) {
-  if (!section.node_id.empty()) return slugify(section.node_id);
-  return slugify(section.number + "-" + section.title);
+  std::string out;
+  append_section_anchor(out, section);
+  return out;
 }
 
 namespace {
 
 void append_outline_link(std::string& out, const document::SectionNode& section) {
   out += "<a class=\"svt-outline-link\" href=\"#";
-  append_escaped_html(out, section_anchor(section));
+  append_section_anchor(out, section);  // an anchor holds nothing to escape
   out += "\">";
   append_escaped_html(out, section.number);
   out += ' ';

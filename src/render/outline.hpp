@@ -17,6 +17,7 @@ std::string slugify(std::string_view text);
 
 // The id of a section's element: from its node id, or from number and title without one.
 std::string section_anchor(const document::SectionNode& section);
+void append_section_anchor(std::string& out, const document::SectionNode& section);
 
 // The outline of the sections among the top-level blocks, as one list element: an entry
 // for each section, under the nearest earlier entry one level up, dropped when there is none.
