@@ -109,11 +109,54 @@ bool fill_base_around(PageText& page, const FillCuts& cuts, std::span<const std:
   return true;
 }
 
+// The intro and the blocks, inside the layout when the outline is shown: the layout's text
+// before its content slot is written first, the body in place, then the rest.
+void write_body(PageText& page, const FillCuts& cuts, const document::Document& document,
+                const RenderSettings& settings, const AssetResolver& assets) {
+  const PageParts parts(settings);
+  BlockWriter blocks(page, cuts, settings, assets);
+  const auto intro_and_blocks = [&] {
+    if (parts.intro) append_document_intro(page.text(), document);
+    blocks.write(document.children);
+  };
+  if (!parts.outline) return intro_and_blocks();
+  // The outline title is the author's own markup: not escaped.
+  const std::string_view title =
+      settings.outline_title.empty() ? std::string_view("Outline") : std::string_view(settings.outline_title);
+  const auto values = [&](int slot, std::string& out) {
+    if (slot == kLayoutOutlineTitle) out += title;
+    if (slot == kLayoutOutline) append_outline(out, document.children, settings.outline_max_depth);
+  };
+  FillWriter layout(page, cuts.layout);
+  layout.write_pieces(values, kLayoutContent);
+  layout.value_begins(kLayoutContent);
+  intro_and_blocks();
+  layout.value_ends(kLayoutContent);
+  layout.write_pieces(values);
+  layout.finish(values);
+}
+
+// The values of the base template's pairs but the body: the header ribbon (its logo read
+// after the body's images) and the style sheets, read last and in this order.
+std::vector<std::string> base_values(const document::Document& document, const FillCuts& cuts,
+                                     const RenderSettings& settings, const AssetResolver& assets) {
+  const CssPaths& css = settings.css;
+  std::vector<std::string> values(kBase.size());
+  values[kBaseTitle] = escape_html(document.title);
+  if (PageParts(settings).header) values[kBaseHeader] = render_header(document, cuts, settings, assets);
+  values[kBaseCssReset] = css_style_block(assets, css.reset);
+  values[kBaseCssReset + 1] = css_style_block(assets, css.variables);
+  values[kBaseCssReset + 2] = css_style_block(assets, css.layout);
+  values[kBaseCssReset + 3] = css_style_block(assets, css.blocks);
+  values[kBaseCssReset + 4] = css_style_block(assets, css.header);
+  if (!css.cover.empty()) values[kBaseCssCover] = css_style_block(assets, css.cover);
+  return values;
+}
+
 }  // namespace
 
 std::string render_document(const document::Document& document, const TemplateSet& templates, const RenderSettings& settings,
                             const AssetResolver& assets) {
-  const PageParts parts(settings);
   const FillCuts cuts(templates);
   // The page is written front to back into one buffer. Room beyond what the page needs is
   // address space only, never touched, so a generous bound costs no memory, while growing
@@ -121,42 +164,8 @@ std::string render_document(const document::Document& document, const TemplateSe
   std::string out;
   reserve_room(out, page_room(document, cuts, settings));
   PageText page(out, cuts.names);
-  BlockWriter blocks(page, cuts, settings, assets);
-  const auto write_body = [&] {
-    if (parts.intro) append_document_intro(out, document);
-    blocks.write(document.children);
-  };
-  if (parts.outline) {
-    // The outline title is the author's own markup: not escaped.
-    const std::string_view title =
-        settings.outline_title.empty() ? std::string_view("Outline") : std::string_view(settings.outline_title);
-    const auto values = [&](int slot, std::string& dst) {
-      if (slot == kLayoutOutlineTitle) dst += title;
-      if (slot == kLayoutOutline) append_outline(dst, document.children, settings.outline_max_depth);
-    };
-    FillWriter layout(page, cuts.layout);
-    layout.write_pieces(values, kLayoutContent);
-    layout.value_begins(kLayoutContent);
-    write_body();
-    layout.value_ends(kLayoutContent);
-    layout.write_pieces(values);
-    layout.finish(values);
-  } else {
-    write_body();
-  }
-
-  // Read after the body, so figure images come before the logo, and style sheets last.
-  const std::string header = parts.header ? render_header(document, cuts, settings, assets) : std::string();
-  const CssPaths& css = settings.css;
-  std::vector<std::string> values(kBase.size());
-  values[kBaseTitle] = escape_html(document.title);
-  values[kBaseHeader] = header;
-  values[kBaseCssReset] = css_style_block(assets, css.reset);
-  values[kBaseCssReset + 1] = css_style_block(assets, css.variables);
-  values[kBaseCssReset + 2] = css_style_block(assets, css.layout);
-  values[kBaseCssReset + 3] = css_style_block(assets, css.blocks);
-  values[kBaseCssReset + 4] = css_style_block(assets, css.header);
-  values[kBaseCssCover] = css.cover.empty() ? std::string() : css_style_block(assets, css.cover);
+  write_body(page, cuts, document, settings, assets);
+  const std::vector<std::string> values = base_values(document, cuts, settings, assets);
   if (fill_base_around(page, cuts, values)) return out;
 
   // The pairs filled in three runs (the same result as one), so that the body, by far the
