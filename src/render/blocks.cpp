@@ -55,6 +55,8 @@ constexpr std::string_view kItemClose = "</li>\n";
 
 // The values of a section's fill, but its content, which the blocks make.
 struct SectionValues {
+  // Numbers and the anchor (ASCII letters, digits, "-" and "_").
+  static constexpr std::uint32_t kBraceless = 1u << kSectionLevel | 1u << kSectionAnchor | 1u << kSectionHeading;
   const document::SectionNode& section;
   void operator()(int slot, std::string& out) const {
     switch (slot) {
@@ -80,6 +82,7 @@ struct SectionValues {
 };
 
 struct AdmonitionValues {
+  static constexpr std::uint32_t kBraceless = 0;
   const document::AdmonitionNode& admonition;
   void operator()(int slot, std::string& out) const {
     if (slot == kAdmonitionLevel) append_escaped_html(out, unicode_lower(admonition.level));
@@ -149,7 +152,7 @@ void BlockWriter::write(std::span<const Node> blocks) {
 template <class Values>
 void BlockWriter::open_fill(const Node& owner, const TemplateCut& cut, const Values& values, int content_slot,
                             const std::vector<Node>& blocks) {
-  FillWriter fill(page_, cut);
+  FillWriter fill(page_, cut, Values::kBraceless);
   fill.write_pieces(values, content_slot);
   fill.value_begins(content_slot);
   frames_.push_back({blocks, 0, &owner, fill});
@@ -213,7 +216,8 @@ void BlockWriter::write_paragraph(const document::ParagraphNode& paragraph) {
 }
 
 void BlockWriter::write_list(const std::vector<document::ListItemNode>& items, bool bullet) {
-  write_fill(page_, cuts_.list, [&](int slot, std::string& out) {
+  constexpr std::uint32_t kBraceless = 1u << kListTag | 1u << kListClass;
+  write_fill(page_, cuts_.list, kBraceless, [&](int slot, std::string& out) {
     switch (slot) {
       case kListTag:
         out += bullet ? "ul" : "ol";

@@ -271,23 +271,25 @@ std::string_view as_valid_utf8(std::string_view text, std::string& storage) {
 namespace {
 
 // Where the word (run without stop characters) that holds pos begins: after the last white
-// space between floor and pos, which hold no other stop character.
-std::size_t word_start(std::string_view text, std::size_t floor, std::size_t pos) {
+// space between floor and pos, which hold no other stop character. at_sign: whether the
+// part of the word before pos holds an "@".
+std::size_t word_start(std::string_view text, std::size_t floor, std::size_t pos, bool& at_sign) {
   std::size_t p = pos;
   while (p > floor) {
     const unsigned char last = static_cast<unsigned char>(text[p - 1]);
     if (last < 0x80) {
-      if (is_ascii_stop(static_cast<char>(last))) return p;
+      if (is_ascii_stop(static_cast<char>(last))) break;
+      at_sign = at_sign || last == '@';
       --p;
       continue;
     }
     std::size_t first = p - 1;
     while (first > floor && (static_cast<unsigned char>(text[first]) & 0xC0) == 0x80) --first;
     std::size_t next = first;
-    if (is_white_space(decode_utf8(text, next))) return p;
+    if (is_white_space(decode_utf8(text, next))) break;
     p = first;
   }
-  return floor;
+  return p;
 }
 
 struct Word {
@@ -299,7 +301,7 @@ struct Word {
 
 // The bytes a word's scan looks at: ASCII stop characters, the start of a longer UTF-8
 // sequence (which may be white space), and the characters of the facts.
-enum WordByte : unsigned char { kStopByte = 1, kHighByte = 2, kColonByte = 4, kDotByte = 8, kAtByte = 16, kHyphenByte = 32 };
+enum WordByte : unsigned char { kStopByte = 1, kHighByte = 2, kColonByte = 4, kDotByte = 8, kAtByte = 16 };
 constexpr std::array<unsigned char, 256> kWordBytes = [] {
   std::array<unsigned char, 256> table{};
   for (const char c : std::string_view("\"'<> \t\n\v\f\r")) table[static_cast<unsigned char>(c)] = kStopByte;
@@ -307,12 +309,13 @@ constexpr std::array<unsigned char, 256> kWordBytes = [] {
   table[':'] = kColonByte;
   table['.'] = kDotByte;
   table['@'] = kAtByte;
-  table['-'] = kHyphenByte;
   return table;
 }();
 
-Word scan_word(std::string_view text, std::size_t pos) {
-  Word word{pos, false, false, 0};
+// The rest of the word from pos, where the inline scan stopped: the part before pos holds no
+// full stop or colon, so every pair of characters that makes a fact ends at or after pos.
+Word scan_word(std::string_view text, std::size_t start, std::size_t pos, bool at_sign) {
+  Word word{pos, false, false, at_sign ? kHasAt : 0u};
   std::size_t& p = word.end;
   const auto next_is = [&](std::size_t at, char c) { return at < text.size() && text[at] == c; };
   for (; p < text.size(); ++p) {
@@ -331,10 +334,9 @@ Word scan_word(std::string_view text, std::size_t pos) {
       if (p + 1 < text.size() && is_lower_letter(text[p + 1])) word.has_domain_dot = true;
       if (next_is(p + 1, '.')) word.facts |= kHasDotDot;
       if (next_is(p + 1, '-')) word.facts |= kHasDotHyphen;
-    } else if (kind == kAtByte) {
+      if (p > start && text[p - 1] == '-') word.facts |= kHasHyphenDot;
+    } else {
       word.facts |= kHasAt;
-    } else if (next_is(p + 1, '.')) {
-      word.facts |= kHasHyphenDot;
     }
   }
   return word;
@@ -381,8 +383,9 @@ void append_inline(std::string& out, std::string_view input) {
     const char c = text[pos];
     if (c == '&' || c == '.' || c == ':') {
       // Not a stop character: the whole word around it is written here.
-      const std::size_t start = word_start(text, plain, pos);
-      const Word word = scan_word(text, start);
+      bool at_sign = false;
+      const std::size_t start = word_start(text, plain, pos, at_sign);
+      const Word word = scan_word(text, start, pos, at_sign);
       out.append(text, plain, start - plain);
       if (word.has_colon || word.has_domain_dot) {
         append_word(out, text, start, word);

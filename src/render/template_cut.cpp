@@ -137,7 +137,8 @@ void PageText::truncate(std::size_t size) {
 void FillWriter::value_ends(int slot) {
   regions_[slot].end = page_->size();
   // A value whose slot stands nowhere is not inserted: what it holds cannot matter.
-  if (inert_ && cut_->occurrences(slot) > 0 && !page_->inert_since(regions_[slot].begin, cut_->later(slot))) {
+  if (inert_ && cut_->occurrences(slot) > 0 && !((braceless_ >> slot) & 1) &&
+      !page_->inert_since(regions_[slot].begin, cut_->later(slot))) {
     inert_ = false;
   }
 }

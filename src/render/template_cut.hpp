@@ -132,8 +132,15 @@ class FillWriter {
  public:
   static constexpr std::size_t kMaxSlots = 8;
 
-  FillWriter(PageText& page, const TemplateCut& cut)
-      : page_(&page), cut_(&cut), start_(page.size()), inert_(cut.sliceable() && cut.slot_count() <= kMaxSlots) {}
+  // braceless: the pairs (bit k for pair k) whose values never hold a "{", such as numbers,
+  // which need no check: a value without one neither holds a placeholder nor ends in an open
+  // one that it began.
+  FillWriter(PageText& page, const TemplateCut& cut, std::uint32_t braceless = 0)
+      : page_(&page),
+        cut_(&cut),
+        start_(page.size()),
+        braceless_(braceless),
+        inert_(cut.sliceable() && cut.slot_count() <= kMaxSlots) {}
 
   // Writes pieces from where the last call stopped, up to the first slot of `until` whose value
   // is not written yet (then returns true) or to the end (false). Nothing when the pieces
@@ -161,16 +168,21 @@ class FillWriter {
   const TemplateCut* cut_;
   std::size_t start_;
   std::size_t next_ = 0;
+  std::uint32_t braceless_;
   bool inert_;
   std::array<Region, kMaxSlots> regions_;
 };
 
 // Writes a whole fill whose values are all written by values(slot, out).
 template <class Values>
-void write_fill(PageText& page, const TemplateCut& cut, Values&& values) {
-  FillWriter fill(page, cut);
+void write_fill(PageText& page, const TemplateCut& cut, std::uint32_t braceless, Values&& values) {
+  FillWriter fill(page, cut, braceless);
   fill.write_pieces(values);
   fill.finish(values);
+}
+template <class Values>
+void write_fill(PageText& page, const TemplateCut& cut, Values&& values) {
+  write_fill(page, cut, 0, values);
 }
 
 template <class Found>
