@@ -196,6 +196,14 @@ std::string render(const std::string& s) {
 
 }  // namespace literal
 
+// One to `most` pieces drawn at random.
+std::string random_text(std::mt19937& random, const std::vector<std::string>& pieces, int most) {
+  std::string text;
+  const int count = 1 + static_cast<int>(random() % most);
+  for (int k = 0; k < count; ++k) text += pieces[random() % pieces.size()];
+  return text;
+}
+
 TEST(RenderInline, AgreesWithTheLiteralScanOnRandomText) {
   const std::vector<std::string> pieces = {
       "a",   "b",   "Z",     "v",      "V",       "1",  "0",        ".",        ".",       "/",        "@",
@@ -205,9 +213,7 @@ TEST(RenderInline, AgreesWithTheLiteralScanOnRandomText) {
       "//",  "z/",  "VV",    "mailto", "x.org/(", "])", ")]",       "}.",       "a[",      "{b"};
   std::mt19937 random(12345);
   for (int round = 0; round < 40000; ++round) {
-    std::string text;
-    const int count = 1 + static_cast<int>(random() % 14);
-    for (int k = 0; k < count; ++k) text += pieces[random() % pieces.size()];
+    const std::string text = random_text(random, pieces, 14);
     ASSERT_EQ(render_inline(text), literal::render(text)) << text;
     const auto [l, t] = split_trailing_punct(text);
     const auto [rl, rt] = literal::split(text);
@@ -224,9 +230,7 @@ TEST(RenderInline, LongTextsAgreeWithTheLiteralScanAndStayWithinTheBound) {
       "\xC3\xA9", "a.bc ",  "v1.2",   "@",      "www.",    "/",          "-",   "e.g. ",    "\t",        "q.co)."};
   std::mt19937 random(777);
   for (int round = 0; round < 3000; ++round) {
-    std::string text;
-    const int count = 1 + static_cast<int>(random() % 120);
-    for (int k = 0; k < count; ++k) text += pieces[random() % pieces.size()];
+    const std::string text = random_text(random, pieces, 120);
     const std::string html = render_inline(text);
     ASSERT_EQ(html, literal::render(text)) << text;
     ASSERT_LE(html.size(), inline_size_bound(text)) << text;
