@@ -50,7 +50,6 @@ Sections::Sections(std::vector<Node>& top_level) {
     std::size_t next;
     std::size_t owner;  // rank of the section holding nodes, or kNone at the top
   };
-  std::unordered_map<std::string_view, std::size_t> last;  // same key as first_
   std::vector<Walk> stack{{&top_level, 0, kNone}};
   while (!stack.empty()) {
     Walk& walk = stack.back();
@@ -65,21 +64,19 @@ Sections::Sections(std::vector<Node>& top_level) {
     const std::size_t rank = ranked_.size();
     ranked_.push_back({section, rank + 1, kNone, false, nullptr});
     if (owner != kNone) nested_rank_.emplace(section, rank);
-    const std::string_view key = without_trailing_stops(section->number);
-    if (const auto [it, added] = last.try_emplace(key, rank); !added) {
-      ranked_[it->second].next_same = rank;
-      it->second = rank;
-    } else {
-      first_.emplace(key, rank);
+    const auto [chain, added] = chains_.try_emplace(without_trailing_stops(section->number), Chain{rank, rank});
+    if (!added) {
+      ranked_[chain->second.last].next_same = rank;
+      chain->second.last = rank;
     }
     stack.push_back({&section->children, 0, rank});
   }
 }
 
 OpenSection* Sections::find(std::string_view target) {
-  const auto it = first_.find(without_trailing_stops(target));
-  if (it == first_.end()) return nullptr;
-  std::size_t& rank = it->second;
+  const auto it = chains_.find(without_trailing_stops(target));
+  if (it == chains_.end()) return nullptr;
+  std::size_t& rank = it->second.first;
   while (rank != kNone && ranked_[rank].lost) rank = ranked_[rank].next_same;
   if (rank == kNone) return nullptr;
   Ranked& found = ranked_[rank];

@@ -49,9 +49,14 @@ class Sections {
   };
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
+  // The ranks of the sections with one number, linked through next_same.
+  struct Chain {
+    std::size_t first;  // the earliest not yet known lost
+    std::size_t last;
+  };
+
   std::vector<Ranked> ranked_;
-  // Number without trailing stops -> the earliest rank with that number not yet known lost.
-  std::unordered_map<std::string_view, std::size_t> first_;
+  std::unordered_map<std::string_view, Chain> chains_;  // by number without trailing stops
   std::unordered_map<const document::SectionNode*, std::size_t> nested_rank_;  // sections inside sections
 };
 
