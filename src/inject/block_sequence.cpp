@@ -94,6 +94,7 @@ void BlockSequence::insert(std::size_t position, Node node) {
 }
 
 std::vector<Node> BlockSequence::take(std::size_t position, std::size_t count) {
+  count = std::min(count, size() - std::min(position, size()));  // never more than there is
   std::vector<Node> taken;
   taken.reserve(count);
   while (taken.size() < count) {

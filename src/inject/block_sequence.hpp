@@ -29,7 +29,7 @@ class BlockSequence {
   std::optional<std::size_t> find_nth(BlockKind kind, std::uint64_t n) const;
   // position is at most size().
   void insert(std::size_t position, document::Node node);
-  // Takes count blocks from position on out of the sequence, in their order.
+  // Takes count blocks from position on (fewer where the sequence ends) out, in their order.
   std::vector<document::Node> take(std::size_t position, std::size_t count);
   // Every block in order; the sequence is left empty.
   std::vector<document::Node> release();
