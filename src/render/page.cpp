@@ -89,11 +89,12 @@ bool fill_base_around(PageText& page, const FillCuts& cuts, std::span<const std:
   const TemplateCut& base = cuts.base;
   if (!base.sliceable() || base.occurrences(kBaseBody) != 1) return false;
   for (std::size_t slot = 0; slot < values.size(); ++slot) {
-    if (slot != kBaseBody && !value_is_inert(values[slot], base.later(static_cast<int>(slot)), cuts.names)) {
+    const int pair = static_cast<int>(slot);
+    if (slot != kBaseBody && !value_is_inert(values[slot], base.later(pair), base.followed(pair), cuts.names)) {
       return false;
     }
   }
-  if (!page.inert_since(0, base.later(kBaseBody))) return false;
+  if (!page.inert_since(0, base.later(kBaseBody), base.followed(kBaseBody))) return false;
   std::string head;
   std::string tail;
   std::string* side = &head;

@@ -26,17 +26,20 @@ int SlotNames::find(std::string_view placeholder) const {
   return -1;
 }
 
-bool value_is_inert(std::string_view value, SlotSet later, const SlotNames& names) {
+bool value_is_inert(std::string_view value, SlotSet later, bool followed, const SlotNames& names) {
   if (later == 0) return true;
   bool inert = true;
   const std::size_t stop = names.scan(value, 0, [&](std::size_t, int slot) {
     if ((later >> slot) & 1) inert = false;
   });
-  return inert && stop == value.size();
+  return inert && (stop == value.size() || !followed);
 }
 
 TemplateCut::TemplateCut(std::string_view tmpl, std::span<const std::string_view> placeholders, SlotNames& names)
-    : template_(tmpl), occurrences_(placeholders.size(), 0), later_(placeholders.size(), 0) {
+    : template_(tmpl),
+      occurrences_(placeholders.size(), 0),
+      later_(placeholders.size(), 0),
+      followed_(placeholders.size(), false) {
   bool well_formed = placeholders.size() <= SlotNames::kMaxNames;
   std::vector<int> numbers;
   for (const std::string_view placeholder : placeholders) {
@@ -91,6 +94,13 @@ void TemplateCut::cut(std::span<const std::string_view> placeholders) {
     text_begin = pos + 2;
   }
   if (text_begin < cut_.size()) pieces_.push_back({text_begin, cut_.size() - text_begin, -1});
+  for (std::size_t k = 0; k + 1 < pieces_.size(); ++k) {
+    const Piece& next = pieces_[k + 1];
+    const char first = next.slot < 0 ? cut_[next.begin] : '{';
+    if (pieces_[k].slot >= 0 && (next.slot >= 0 || is_name_char(first) || first == '}')) {
+      followed_[pieces_[k].slot] = true;
+    }
+  }
   sliceable_ = !open_before_slots();
 }
 
@@ -115,10 +125,11 @@ std::string TemplateCut::plain_fill(std::span<const std::string> values) const {
   return tpl(std::string_view(template_), pairs);
 }
 
-bool PageText::inert_since(std::size_t begin, SlotSet later) {
+bool PageText::inert_since(std::size_t begin, SlotSet later, bool followed) {
   if (later == 0) return true;
+  // The scan stops only at an open placeholder that runs to the end, which holds no whole one.
   scanned_ = names_.scan(text_, scanned_, [&](std::size_t at, int slot) { marks_.push_back({at, slot}); });
-  if (scanned_ < text_.size()) return false;
+  if (scanned_ < text_.size() && followed) return false;
   for (std::size_t k = marks_.size(); k-- > 0 && marks_[k].at >= begin;) {
     if ((later >> marks_[k].slot) & 1) return false;
   }
@@ -135,10 +146,11 @@ void PageText::truncate(std::size_t size) {
 }
 
 void FillWriter::value_ends(int slot) {
+  if (slot >= static_cast<int>(kMaxSlots)) return;
   regions_[slot].end = page_->size();
   // A value whose slot stands nowhere is not inserted: what it holds cannot matter.
   if (inert_ && cut_->occurrences(slot) > 0 && !((braceless_ >> slot) & 1) &&
-      !page_->inert_since(regions_[slot].begin, cut_->later(slot))) {
+      !page_->inert_since(regions_[slot].begin, cut_->later(slot), cut_->followed(slot))) {
     inert_ = false;
   }
 }

@@ -57,8 +57,9 @@ bool is_name_char(char c);
 bool is_placeholder(std::string_view text);
 
 // True when a value inserted by a pair can take no part in a placeholder of the later pairs:
-// it holds none of them and does not end in an open placeholder.
-bool value_is_inert(std::string_view value, SlotSet later, const SlotNames& names);
+// it holds none of them and, where what follows its slot could go on with it (`followed`),
+// does not end in an open placeholder.
+bool value_is_inert(std::string_view value, SlotSet later, bool followed, const SlotNames& names);
 
 class TemplateCut {
  public:
@@ -82,6 +83,9 @@ class TemplateCut {
   std::size_t occurrences(int slot) const { return occurrences_[slot]; }
   // The placeholders of the pairs after this one.
   SlotSet later(int slot) const { return later_[slot]; }
+  // True when the slot stands somewhere before what could go on with an open placeholder
+  // that its value ends in: another slot, or text that begins with a name's character or "}".
+  bool followed(int slot) const { return followed_[slot]; }
   // The template filled by tpl with one value per pair.
   std::string plain_fill(std::span<const std::string> values) const;
 
@@ -95,6 +99,7 @@ class TemplateCut {
   std::vector<Piece> pieces_;
   std::vector<std::size_t> occurrences_;
   std::vector<SlotSet> later_;
+  std::vector<bool> followed_;
   std::size_t longest_name_ = 0;
   bool sliceable_ = false;
 };
@@ -108,9 +113,9 @@ class PageText {
 
   std::string& text() { return text_; }
   std::size_t size() const { return text_.size(); }
-  // True when the text from `begin` to its end holds no placeholder of `later` and does not
-  // end in an open placeholder.
-  bool inert_since(std::size_t begin, SlotSet later);
+  // True when the text from `begin` to its end holds no placeholder of `later` and, where
+  // `followed`, does not end in an open placeholder.
+  bool inert_since(std::size_t begin, SlotSet later, bool followed);
   // Cuts the text back to `size`, forgetting what was found beyond.
   void truncate(std::size_t size);
 
@@ -147,8 +152,11 @@ class FillWriter {
   // cannot give the fill.
   template <class Values>
   bool write_pieces(Values&& values, int until = -1);
-  // A value that the caller writes into the page itself, between these two calls.
-  void value_begins(int slot) { regions_[slot] = {page_->size(), kUnset}; }
+  // A value that the caller writes into the page itself, between these two calls (a fill of
+  // more than kMaxSlots pairs is always written again by tpl and keeps no places).
+  void value_begins(int slot) {
+    if (slot < static_cast<int>(kMaxSlots)) regions_[slot] = {page_->size(), kUnset};
+  }
   void value_ends(int slot);
   // Drops a value that was written only in case tpl needed it, or writes the fill again by tpl.
   template <class Values>

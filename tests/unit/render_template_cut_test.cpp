@@ -177,8 +177,20 @@ TEST(TemplateCut, InertValues) {
       {"plain", true}, {"{A}", true},  {"{B}", false}, {"x{C}y", false}, {"{D}", true},
       {"ends {", false}, {"ends {B", false}, {"{b}", true}, {"}", true},  {"", true},
   };
-  for (const auto& [value, inert] : cases) EXPECT_EQ(value_is_inert(value, cut.later(0), names), inert) << value;
-  EXPECT_TRUE(value_is_inert("{B}{C} {", cut.later(2), names));
+  for (const auto& [value, inert] : cases) EXPECT_EQ(value_is_inert(value, cut.later(0), true, names), inert) << value;
+  EXPECT_TRUE(value_is_inert("{B}{C} {", cut.later(2), true, names));
+  // An open placeholder at the end matters only where something could close it.
+  EXPECT_TRUE(value_is_inert("ends {B", cut.later(0), false, names));
+  EXPECT_FALSE(value_is_inert("{B} {", cut.later(0), false, names));
+}
+
+TEST(TemplateCut, WhatFollowsASlot) {
+  SlotNames names;
+  const std::vector<std::string> slots = {"{A}", "{B}", "{C}"};
+  const TemplateCut cut("{A}<{B}{C}x{A}TLE}", views(slots), names);
+  EXPECT_TRUE(cut.followed(0));  // once before text that goes on with a name
+  EXPECT_TRUE(cut.followed(1));  // before another slot
+  EXPECT_FALSE(cut.followed(2));
 }
 
 }  // namespace
