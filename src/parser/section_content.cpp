@@ -4,7 +4,7 @@
 namespace scrivlet::parser {
 namespace {
 
-// Reads one section's lists and paragraphs; k and m are its paragraph and list counters.
+// Reads one section's lists and paragraphs, numbering each kind from 0 for the ids.
 class SectionReader {
  public:
   SectionReader(const Lines& lines, std::size_t body_start, std::string_view raw_number,
@@ -54,14 +54,14 @@ class SectionReader {
     const std::string_view last = lines_[next - 1];
     const std::size_t span = static_cast<std::size_t>(last.data() - first.data()) + last.size();
     std::string text(trim_white(std::string_view(first.data(), span)));
-    children_.push_back(ParagraphNode{std::move(text), id("p", k_)});
-    ++k_;
+    children_.push_back(ParagraphNode{std::move(text), id("p", paragraph_counter_)});
+    ++paragraph_counter_;
     return next;
   }
 
   Result<std::size_t> read_ordered_list(std::size_t j) {
     OrderedListNode list;
-    const std::string list_tag = "o" + std::to_string(m_);
+    const std::string list_tag = "o" + std::to_string(list_counter_);
     for (; j < lines_.size() && !ends_block(j); ++j) {
       const std::string_view line = lines_[j];
       if (line.front() == ' ') return line_error(j + 1, "Ordered list items must start at column 0.");
@@ -77,9 +77,9 @@ class SectionReader {
                                         {},
                                         make_node_id("li", {raw_number_, list_tag, std::to_string(list.items.size())})});
     }
-    list.node_id = id("ol", m_);
+    list.node_id = id("ol", list_counter_);
     children_.push_back(std::move(list));
-    ++m_;
+    ++list_counter_;
     return j;
   }
 
@@ -99,10 +99,10 @@ class SectionReader {
       }
       flat.push_back(FlatBulletItem{std::string(trim_white(patterns_.bullet.group(2))), level, j + 1, flat.size()});
     }
-    auto tree = build_bullet_tree(flat, 0, 0, raw_number_, m_);
+    auto tree = build_bullet_tree(flat, 0, 0, raw_number_, list_counter_);
     if (!tree) return std::move(tree).error();
-    children_.push_back(BulletListNode{std::move(tree->items), id("bl", m_)});
-    ++m_;
+    children_.push_back(BulletListNode{std::move(tree->items), id("bl", list_counter_)});
+    ++list_counter_;
     return j;
   }
 
@@ -111,8 +111,8 @@ class SectionReader {
   std::string_view raw_number_;
   const LinePatterns& patterns_;
   std::vector<Node> children_;
-  std::uint64_t k_ = 0;
-  std::uint64_t m_ = 0;
+  std::uint64_t paragraph_counter_ = 0;  // paragraphs so far
+  std::uint64_t list_counter_ = 0;       // lists so far, ordered and bullet alike
 };
 
 }  // namespace

@@ -1,6 +1,3 @@
-#include <algorithm>
-#include <limits>
-
 #include "common/utf8.hpp"
 #include "parser/text_parser_internal.hpp"
 
@@ -63,41 +60,6 @@ CollectedLines collect_paragraph_lines(const Lines& lines, std::size_t start, st
   out.next = paragraph_end(lines, start, end, stops);
   out.lines.assign(lines.begin() + static_cast<std::ptrdiff_t>(start), lines.begin() + static_cast<std::ptrdiff_t>(out.next));
   return out;
-}
-
-Result<std::uint64_t> parse_u64(std::string_view digits) {
-  // Left to right, the first problem met decides the message.
-  std::uint64_t value = 0;
-  for (const char c : digits) {
-    if (c < '0' || c > '9') return Error("invalid digit found in string");
-    const std::uint64_t digit = static_cast<std::uint64_t>(c - '0');
-    if (value > (std::numeric_limits<std::uint64_t>::max() - digit) / 10) {
-      return Error("number too large to fit in target type");
-    }
-    value = value * 10 + digit;
-  }
-  return value;
-}
-
-namespace {
-
-void append_id_part(std::string& out, std::string_view part) {
-  const std::size_t start = out.size();
-  out += part;
-  std::replace(out.begin() + static_cast<std::ptrdiff_t>(start), out.end(), ' ', '_');
-}
-
-}  // namespace
-
-// Empty parts are left out and spaces become "_", so ids stay single words.
-std::string make_node_id(std::string_view prefix, std::initializer_list<std::string_view> parts) {
-  std::string id(prefix);
-  for (const auto part : parts) {
-    if (part.empty()) continue;
-    id += '-';
-    append_id_part(id, part);
-  }
-  return id;
 }
 
 }  // namespace scrivlet::parser

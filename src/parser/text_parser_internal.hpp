@@ -3,14 +3,15 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "common/error.hpp"
 #include "document/document.hpp"
+#include "parser/decimal.hpp"
 #include "parser/line_patterns.hpp"
+#include "parser/node_ids.hpp"
 
 namespace scrivlet::parser {
 
@@ -57,12 +58,6 @@ std::size_t paragraph_end(const Lines& lines, std::size_t start, std::size_t end
 
 CollectedLines collect_paragraph_lines(const Lines& lines, std::size_t start, std::size_t end,
                                        const ParagraphStops& stops);
-
-// A number in ASCII decimal digits, with the integer conversion's own messages.
-Result<std::uint64_t> parse_u64(std::string_view digits);
-
-// The parser's id builder: prefix, "-", and the non-empty parts with spaces as "_".
-std::string make_node_id(std::string_view prefix, std::initializer_list<std::string_view> parts);
 
 Result<std::vector<Node>> parse_sections(const Lines& lines, std::size_t body_start, const LinePatterns& patterns);
 
