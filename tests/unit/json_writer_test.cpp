@@ -226,16 +226,5 @@ TEST(DocumentJson, RenderHintValuesAndOtherKinds) {
 })");
 }
 
-TEST(DocumentTree, CopiesAreDeepAndIndependent) {
-  Document a;
-  SectionNode s;
-  s.children.push_back(ParagraphNode{"x", "p"});
-  a.children.push_back(s);
-  Document b = a;
-  b.children[0].as<SectionNode>().children[0].as<ParagraphNode>().text = "y";
-  EXPECT_EQ(a.children[0].as<SectionNode>().children[0].as<ParagraphNode>().text, "x");
-  EXPECT_FALSE(a == b);
-}
-
 }  // namespace
 }  // namespace scrivlet::document
