@@ -65,15 +65,16 @@ class SectionReader {
     for (; j < lines_.size() && !ends_block(j); ++j) {
       const std::string_view line = lines_[j];
       if (line.front() == ' ') return line_error(j + 1, "Ordered list items must start at column 0.");
-      if (!patterns_.ordered_item.matches(line)) break;
-      auto number = parse_u64(patterns_.ordered_item.group(1));
+      const auto item = patterns_.ordered_item.match(line);
+      if (!item) break;
+      auto number = parse_u64(item->group(1));
       if (!number) return std::move(number).error();
       const std::uint64_t expected = list.items.size() + 1;
       if (*number != expected) {
         return line_error(j + 1, "Numbered list must be sequential: expected " + std::to_string(expected) + ", got " +
                                      std::to_string(*number) + ".");
       }
-      list.items.push_back(ListItemNode{std::string(trim_white(patterns_.ordered_item.group(2))),
+      list.items.push_back(ListItemNode{std::string(trim_white(item->group(2))),
                                         {},
                                         make_node_id("li", {raw_number_, list_tag, std::to_string(list.items.size())})});
     }
@@ -87,8 +88,10 @@ class SectionReader {
     std::vector<FlatBulletItem> flat;
     for (; j < lines_.size() && !ends_block(j); ++j) {
       const std::string_view line = lines_[j];
-      if (patterns_.ordered_item.matches(line) || !patterns_.bullet.matches(line)) break;
-      const std::size_t indentation = patterns_.bullet.group(1).size();
+      if (patterns_.ordered_item.matches(line)) break;
+      const auto bullet = patterns_.bullet.match(line);
+      if (!bullet) break;
+      const std::size_t indentation = bullet->group(1).size();
       if (indentation % 2 != 0) return line_error(j + 1, "Nested bullet indentation must use exact 2-space steps.");
       if (indentation > 4) {
         return line_error(j + 1, "Nested bullet list maximum depth is 3 levels (0..2 indentation levels).");
@@ -97,7 +100,7 @@ class SectionReader {
       if (!flat.empty() && level > flat.back().level + 1) {
         return line_error(j + 1, "Nested bullet list level jump is not allowed.");
       }
-      flat.push_back(FlatBulletItem{std::string(trim_white(patterns_.bullet.group(2))), level, j + 1, flat.size()});
+      flat.push_back(FlatBulletItem{std::string(trim_white(bullet->group(2))), level, j + 1, flat.size()});
     }
     auto tree = build_bullet_tree(flat, 0, 0, raw_number_, list_counter_);
     if (!tree) return std::move(tree).error();

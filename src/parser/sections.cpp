@@ -84,11 +84,10 @@ Result<std::vector<Node>> parse_sections(const Lines& lines, std::size_t body_st
       continue;
     }
     const std::size_t line_number = i + 1;
-    if (!is_validated_heading(lines, i, body_start, patterns.heading)) {
-      return line_error(line_number, "Content outside sections is not allowed.");
-    }
-    const std::string_view raw_number = patterns.heading.group(1);
-    const std::string title(trim_white(patterns.heading.group(2)));
+    const auto heading = validated_heading(lines, i, body_start, patterns.heading);
+    if (!heading) return line_error(line_number, "Content outside sections is not allowed.");
+    const std::string_view raw_number = heading->group(1);
+    const std::string title(trim_white(heading->group(2)));
     const std::string_view trimmed_number = raw_number.substr(0, raw_number.find_last_not_of('.') + 1);
 
     Components components;

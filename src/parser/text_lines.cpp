@@ -35,11 +35,12 @@ Status check_line_rules(const Lines& lines) {
   return {};
 }
 
-bool is_validated_heading(const Lines& lines, std::size_t i, std::size_t body_start, const LinePattern& heading) {
+std::optional<LineMatch> validated_heading(const Lines& lines, std::size_t i, std::size_t body_start,
+                                           const LinePattern& heading) {
   // The cheap neighbour tests first; the pattern only when they pass.
-  if (i + 1 >= lines.size() || !is_blank(lines[i + 1])) return false;
-  if (i != 0 && i != body_start && !is_blank(lines[i - 1])) return false;
-  return heading.matches(lines[i]);
+  if (i + 1 >= lines.size() || !is_blank(lines[i + 1])) return std::nullopt;
+  if (i != 0 && i != body_start && !is_blank(lines[i - 1])) return std::nullopt;
+  return heading.match(lines[i]);
 }
 
 std::size_t paragraph_end(const Lines& lines, std::size_t start, std::size_t end, const ParagraphStops& stops) {

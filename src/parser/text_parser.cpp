@@ -44,12 +44,13 @@ Status read_metadata_line(std::string_view line, std::size_t line_number, const 
     return line_error(line_number, "Cover Meta / Comment lines must start with at least one leading space.");
   }
   const std::string_view stripped = line.substr(line.find_first_not_of(' '));
-  if (!patterns.metadata.matches(stripped)) {
+  const auto metadata_line = patterns.metadata.match(stripped);
+  if (!metadata_line) {
     comments.push_back(stripped);
     return {};
   }
-  const std::string key(trim_white(patterns.metadata.group(1)));
-  const std::string value(trim_white(patterns.metadata.group(2)));
+  const std::string key(trim_white(metadata_line->group(1)));
+  const std::string value(trim_white(metadata_line->group(2)));
   if (value.empty()) return line_error(line_number, "Metadata '" + key + "' must have a non-empty value.");
   const char* canonical = canonical_metadata_key(ascii_lower(key));
   if (canonical == nullptr) return line_error(line_number, "Unknown metadata key '" + key + "' is forbidden in v1.");

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,8 +38,13 @@ Lines split_lines(std::string_view text);
 // The first line that breaks a line rule (tab, carriage return, trailing space, length), if any.
 Status check_line_rules(const Lines& lines);
 
-// A heading line followed by a blank line, at the start, at the body start or after a blank line.
-bool is_validated_heading(const Lines& lines, std::size_t i, std::size_t body_start, const LinePattern& heading);
+// A heading line followed by a blank line, at the start, at the body start or after a blank
+// line: the heading's match, or none.
+std::optional<LineMatch> validated_heading(const Lines& lines, std::size_t i, std::size_t body_start,
+                                           const LinePattern& heading);
+inline bool is_validated_heading(const Lines& lines, std::size_t i, std::size_t body_start, const LinePattern& heading) {
+  return validated_heading(lines, i, body_start, heading).has_value();
+}
 
 // Which lines end a paragraph besides a blank line; null members are not tested.
 struct ParagraphStops {
