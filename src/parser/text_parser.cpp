@@ -1,4 +1,5 @@
 #include <array>
+#include <cassert>
 
 #include "common/utf8.hpp"
 #include "parser/parser.hpp"
@@ -120,6 +121,11 @@ Result<Cover> parse_cover(const Lines& lines, std::size_t end, const LinePattern
 Result<Document> parse_text(std::string_view text) {
   // The patterns match without re-checking the encoding, so it is checked once here.
   if (!is_valid_utf8(text)) return Error("stream did not contain valid UTF-8");
+  return parse_validated_text(text);
+}
+
+Result<Document> parse_validated_text(std::string_view text) {
+  assert(is_valid_utf8(text));
   const Lines lines = split_lines(text);
   if (auto rules = check_line_rules(lines); !rules) return std::move(rules).error();
   auto compiled = LinePatterns::compile();

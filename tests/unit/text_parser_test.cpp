@@ -236,6 +236,18 @@ TEST(TextParser, PatternsSeparateOnlyAtWhiteSpaceAndDotTakesLineSeparators) {
             "  ol-1-1\n    li-1-o1-0 d\n");
 }
 
+TEST(TextParser, EncodingIsCheckedUnlessTheCallerHasChecked) {
+  // The check comes before every other rule, wherever the bad sequence stands.
+  for (const std::string& text : {std::string("\xC3"), kCover + "1 S\n\nbad \xFF\n", std::string("\tT\xED\xA0\x80\n")}) {
+    EXPECT_EQ(error_of(text), "stream did not contain valid UTF-8");
+  }
+  const std::string text = kCover + "1 S\n\n\xC3\xA9t\xC3\xA9\n\n- a\n";
+  auto checked = parse_text(text);
+  auto trusted = parse_validated_text(text);
+  ASSERT_TRUE(checked && trusted);
+  EXPECT_TRUE(*checked == *trusted);
+}
+
 TEST(NodeIds, MakeNodeId) {
   EXPECT_EQ(make_node_id("p", {}), "p");
   EXPECT_EQ(make_node_id("p", {"", ""}), "p");
