@@ -7,17 +7,15 @@ namespace {
 
 // The blocks a node holds, when it is a section or an admonition; null for other kinds
 // and for a moved-from node.
+template <class T>
+const std::vector<Node>* blocks_in(const Node& node) {
+  const auto* box = std::get_if<Box<T>>(&node.kind);
+  return box != nullptr && box->get() != nullptr ? &box->get()->children : nullptr;
+}
+
 const std::vector<Node>* blocks_of(const Node& node) {
-  return std::visit(
-      [](const auto& box) -> const std::vector<Node>* {
-        using T = typename std::decay_t<decltype(box)>::element_type;
-        if constexpr (holds_blocks<T>) {
-          return box.get() ? &box.get()->children : nullptr;
-        } else {
-          return nullptr;
-        }
-      },
-      node.kind);
+  if (const auto* blocks = blocks_in<AdmonitionNode>(node)) return blocks;
+  return blocks_in<SectionNode>(node);
 }
 
 std::vector<Node>* blocks_of(Node& node) { return const_cast<std::vector<Node>*>(blocks_of(std::as_const(node))); }

@@ -37,7 +37,27 @@ Result<LinePattern> LinePattern::compile(std::string_view source, LineShape shap
   return LinePattern(std::move(compiled), shape);
 }
 
-std::optional<LineMatch> LinePattern::match(std::string_view line) const {
+LinePattern::LinePattern(std::shared_ptr<const Compiled> compiled, LineShape shape)
+    : compiled_(std::move(compiled)), shape_(shape) {
+  // A heading or an ordered item starts with a decimal digit, a bullet with white space or
+  // "-"; non-ASCII digits and white space start with a byte of 0x80 or more.
+  const auto allow = [&](unsigned char from, unsigned char to) {
+    for (unsigned c = from; c <= to; ++c) can_start_[c] = true;
+  };
+  allow(0x80, 0xFF);
+  switch (shape) {
+    case LineShape::heading:
+    case LineShape::ordered_item: allow('0', '9'); break;
+    case LineShape::bullet:
+      allow('\t', '\r');
+      allow(' ', ' ');
+      allow('-', '-');
+      break;
+    case LineShape::other: allow(0x00, 0x7F); break;
+  }
+}
+
+std::optional<LineMatch> LinePattern::match_from_start(std::string_view line) const {
   assert(line.find('\n') == std::string_view::npos);
   ShapeDecision decision{ShapeDecision::Outcome::undecided, {}};
   switch (shape_) {

@@ -27,18 +27,23 @@ class LinePattern {
  public:
   static Result<LinePattern> compile(std::string_view source, LineShape shape = LineShape::other);
 
-  // The match of the whole line, which must be valid UTF-8 without a line feed.
-  std::optional<LineMatch> match(std::string_view line) const;
+  // The match of the whole line, which must be valid UTF-8 without a line feed. Every
+  // pattern needs a character, and most lines are told apart by their first byte.
+  std::optional<LineMatch> match(std::string_view line) const {
+    if (line.empty() || !can_start_[static_cast<unsigned char>(line.front())]) return std::nullopt;
+    return match_from_start(line);
+  }
   bool matches(std::string_view line) const { return match(line).has_value(); }
 
  private:
   struct Compiled;
-  LinePattern(std::shared_ptr<const Compiled> compiled, LineShape shape)
-      : compiled_(std::move(compiled)), shape_(shape) {}
+  LinePattern(std::shared_ptr<const Compiled> compiled, LineShape shape);
+  std::optional<LineMatch> match_from_start(std::string_view line) const;
   std::optional<LineMatch> match_compiled(std::string_view line) const;
 
   std::shared_ptr<const Compiled> compiled_;
   LineShape shape_;
+  std::array<bool, 256> can_start_{};  // the bytes a matching line can start with
 };
 
 struct LinePatterns {

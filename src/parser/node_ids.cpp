@@ -1,6 +1,8 @@
 #include "parser/node_ids.hpp"
 
 #include <algorithm>
+#include <charconv>
+#include <cstring>
 
 namespace scrivlet::parser {
 
@@ -18,6 +20,15 @@ std::string make_node_id(std::string_view prefix, std::initializer_list<std::str
     id += part;
     std::replace(id.begin() + static_cast<std::ptrdiff_t>(start), id.end(), ' ', '_');
   }
+  return id;
+}
+
+std::string NumberedIds::operator()(std::uint64_t number) const {
+  char digits[20];
+  const std::size_t length = static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, number).ptr - digits);
+  std::string id(head_.size() + 1 + length, '-');
+  std::memcpy(id.data(), head_.data(), head_.size());
+  std::memcpy(id.data() + head_.size() + 1, digits, length);
   return id;
 }
 

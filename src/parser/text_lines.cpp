@@ -19,13 +19,19 @@ Lines split_lines(std::string_view text) {
   return lines;
 }
 
-Status check_line_rules(const Lines& lines) {
+Status check_line_rules(std::string_view text, const Lines& lines) {
   constexpr std::size_t max_chars = 10'000;
+  // Most texts hold neither a tab nor a carriage return: then no line needs searching.
+  const bool tab_or_cr = text.find('\t') != std::string_view::npos || text.find('\r') != std::string_view::npos;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::string_view line = lines[i];
     if (line.empty()) continue;
-    if (line.find('\t') != std::string_view::npos) return line_error(i + 1, "Tab character is forbidden (spaces only).");
-    if (line.find('\r') != std::string_view::npos) return line_error(i + 1, "Windows-style CR characters are forbidden.");
+    if (tab_or_cr && line.find('\t') != std::string_view::npos) {
+      return line_error(i + 1, "Tab character is forbidden (spaces only).");
+    }
+    if (tab_or_cr && line.find('\r') != std::string_view::npos) {
+      return line_error(i + 1, "Windows-style CR characters are forbidden.");
+    }
     if (line.back() == ' ') return line_error(i + 1, "Trailing whitespace is forbidden.");
     // Bytes bound characters from above, so most lines need no counting.
     if (line.size() > max_chars && count_scalars(line) > max_chars) {

@@ -127,7 +127,7 @@ Result<Document> parse_text(std::string_view text) {
 Result<Document> parse_validated_text(std::string_view text) {
   assert(is_valid_utf8(text));
   const Lines lines = split_lines(text);
-  if (auto rules = check_line_rules(lines); !rules) return std::move(rules).error();
+  if (auto rules = check_line_rules(text, lines); !rules) return std::move(rules).error();
   auto compiled = LinePatterns::compile();
   if (!compiled) return std::move(compiled).error();
   const LinePatterns& patterns = *compiled;

@@ -35,8 +35,9 @@ using Lines = std::vector<std::string_view>;
 
 Lines split_lines(std::string_view text);
 
-// The first line that breaks a line rule (tab, carriage return, trailing space, length), if any.
-Status check_line_rules(const Lines& lines);
+// The first line of text, split into lines, that breaks a line rule (tab, carriage return,
+// trailing space, length), if any.
+Status check_line_rules(std::string_view text, const Lines& lines);
 
 // A heading line followed by a blank line, at the start, at the body start or after a blank
 // line: the heading's match, or none.
@@ -76,7 +77,7 @@ Result<SectionContent> parse_section_content(const Lines& lines, std::size_t sta
                                              std::string_view raw_number, const LinePatterns& patterns);
 
 struct FlatBulletItem {
-  std::string text;
+  std::string_view text;  // trimmed, a view into the source
   unsigned level = 0;
   std::size_t line = 0;      // 1-based
   std::size_t position = 0;  // place within its list, all levels counted
@@ -87,7 +88,8 @@ struct BulletTree {
   std::size_t next = 0;  // the first flat item not consumed
 };
 
+// The items of one level from start on, with their nested items; ids are item_ids(position).
 Result<BulletTree> build_bullet_tree(const std::vector<FlatBulletItem>& items, unsigned level, std::size_t start,
-                                     std::string_view raw_number, std::uint64_t list_counter);
+                                     const NumberedIds& item_ids);
 
 }  // namespace scrivlet::parser

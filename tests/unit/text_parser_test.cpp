@@ -253,6 +253,13 @@ TEST(NodeIds, MakeNodeId) {
   EXPECT_EQ(make_node_id("p", {"", ""}), "p");
   EXPECT_EQ(make_node_id("p", {"1", "", "0"}), "p-1-0");
   EXPECT_EQ(make_node_id("sec", {"a b c"}), "sec-a_b_c");
+  // A series of ids ending in a number: make_node_id with the number as one more part.
+  const std::pair<std::string, std::string> series[] = {
+      {NumberedIds("li", {"2.1.", "b0"})(3), make_node_id("li", {"2.1.", "b0", "3"})},
+      {NumberedIds("p", {"a b", ""})(0), "p-a_b-0"},
+      {NumberedIds("ol", {})(18446744073709551615u), "ol-18446744073709551615"},
+  };
+  for (const auto& [id, expected] : series) EXPECT_EQ(id, expected);
 }
 
 TEST(TextParser, LongHeadingNumberMatchesWithoutExhaustingTheMatcher) {
