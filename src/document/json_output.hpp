@@ -39,15 +39,19 @@ inline unsigned escape_mask(const char* bytes) {
 #endif
 }
 
-// The text is read 16 bytes at a time; the last few bytes are copied into a chunk first,
-// so nothing past the text's end is read. Calls each(chunk, valid_bytes, mask) per chunk;
-// a chunk always has 16 readable bytes, and mask marks only valid ones.
+// The text is read in chunks of 32 bytes, then 16; the last few bytes are copied into a
+// chunk of their own first, so nothing past the text's end is read. Calls each(chunk,
+// valid, mask) per chunk: a chunk of 32 valid bytes has 32 readable ones, any other 16,
+// and mask marks only valid bytes.
 template <class Each>
 void for_each_chunk(std::string_view text, Each&& each) {
   const char* in = text.data();
   std::size_t left = text.size();
-  for (; left >= 16; in += 16, left -= 16) {
+  for (; left >= 32; in += 32, left -= 32) each(in, 32, escape_mask(in) | escape_mask(in + 16) << 16);
+  if (left >= 16) {
     each(in, 16, escape_mask(in));
+    in += 16;
+    left -= 16;
   }
   if (left == 0) return;
   char chunk[16] = {};
@@ -166,6 +170,7 @@ class Store {
     for_each_chunk(text, [&](const char* chunk, std::size_t valid, unsigned mask) {
       if (mask == 0) {
         std::memcpy(out_, chunk, 16);
+        if (valid == 32) std::memcpy(out_ + 16, chunk + 16, 16);
         out_ += valid;
         return;
       }

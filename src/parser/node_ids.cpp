@@ -9,16 +9,17 @@ namespace scrivlet::parser {
 // Empty parts are left out and spaces become "_", so ids stay single words.
 std::string make_node_id(std::string_view prefix, std::initializer_list<std::string_view> parts) {
   std::size_t size = prefix.size();
-  for (const auto part : parts) size += part.size() + 1;
-  std::string id;
-  id.reserve(size);
-  id += prefix;
+  for (const auto part : parts) size += part.empty() ? 0 : part.size() + 1;
+  std::string id(size, '-');
+  char* out = id.data();
+  std::memcpy(out, prefix.data(), prefix.size());
+  out += prefix.size();
   for (const auto part : parts) {
     if (part.empty()) continue;
-    id += '-';
-    const std::size_t start = id.size();
-    id += part;
-    std::replace(id.begin() + static_cast<std::ptrdiff_t>(start), id.end(), ' ', '_');
+    ++out;  // past the "-" already in place
+    std::memcpy(out, part.data(), part.size());
+    std::replace(out, out + part.size(), ' ', '_');
+    out += part.size();
   }
   return id;
 }
