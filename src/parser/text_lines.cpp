@@ -8,6 +8,9 @@ Error line_error(std::size_t line_number, std::string_view text) {
 
 Lines split_lines(std::string_view text) {
   Lines lines;
+  // Room for lines of 32 bytes on average, so a usual text fills the list without moving
+  // it; the pages of room left over are never touched.
+  lines.reserve(text.size() / 32 + 1);
   std::size_t start = 0;
   for (;;) {
     const std::size_t lf = text.find('\n', start);
