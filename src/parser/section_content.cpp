@@ -16,8 +16,8 @@ class SectionReader {
         paragraph_ids_("p", {raw_number}),
         bullet_list_ids_("bl", {raw_number}),
         ordered_list_ids_("ol", {raw_number}) {
-    // Enough for most sections, so the list seldom grows.
-    children_.reserve(8);
+    // Room for a few blocks, so a short section's list does not grow one by one.
+    children_.reserve(4);
   }
 
   Result<SectionContent> read(std::size_t start) {
@@ -139,8 +139,6 @@ Result<SectionContent> parse_section_content(const Lines& lines, std::size_t sta
 Result<BulletTree> build_bullet_tree(const std::vector<FlatBulletItem>& items, unsigned level, std::size_t start,
                                      const NumberedIds& item_ids) {
   BulletTree tree;
-  // A list has at most as many items at its top level as lines.
-  if (level == 0) tree.items.reserve(items.size() - start);
   std::size_t b = start;
   while (b < items.size()) {
     const FlatBulletItem& item = items[b];
