@@ -8,6 +8,13 @@
 namespace scrivlet::document {
 namespace {
 
+// A list being written and the index of its next element.
+template <class Element>
+struct ListFrame {
+  const std::vector<Element>* list;
+  std::size_t next;
+};
+
 // Walks a document in the order of its JSON text and hands every piece to Out, which
 // measures it (json::Measure) or stores it (json::Store). Every kind of nesting (blocks
 // in sections and admonitions, list items, render-hint values) is walked with a stack on
@@ -86,25 +93,26 @@ class TreeWriter {
     close(depth, '}');
   }
 
-  // A list of blocks as a member's value at depth. A section or an admonition with blocks
-  // of its own is left open while its blocks are written; the members after "children"
-  // follow when they are done. The list at stack level k stands at depth + 2k.
-  void blocks(const std::vector<Node>& list, int depth) {
+  // A list as a member's value at depth: "[]", or each element on its own line one level
+  // deeper. head writes an element up to a nested list of the same kind and returns it, to
+  // be written next (the element stays open), or writes the element whole and returns null;
+  // tail writes the rest of an element once its nested list is done. The list at stack level
+  // k stands at depth + 2k.
+  template <class Element, class Head, class Tail>
+  void nested_lists(const std::vector<Element>& list, int depth, std::vector<ListFrame<Element>>& stack, Head head,
+                    Tail tail) {
     if (list.empty()) return out_.literal("[]");
-    struct Frame {
-      const std::vector<Node>* list;
-      std::size_t next;
-    };
-    std::vector<Frame> stack{{&list, 0}};
     out_.put('[');
+    stack.clear();
+    stack.push_back({&list, 0});
     while (!stack.empty()) {
-      Frame& frame = stack.back();
+      ListFrame<Element>& frame = stack.back();
       const int d = depth + 2 * static_cast<int>(stack.size() - 1);
       if (frame.next < frame.list->size()) {
-        const Node& node = (*frame.list)[frame.next];
+        const Element& element = (*frame.list)[frame.next];
         out_.line_break(frame.next > 0, d + 1);
         ++frame.next;
-        if (const std::vector<Node>* nested = node_head(node, d + 1)) {
+        if (const std::vector<Element>* nested = head(element, d + 1)) {
           out_.put('[');
           stack.push_back({nested, 0});
         }
@@ -112,8 +120,16 @@ class TreeWriter {
       }
       close(d, ']');
       stack.pop_back();
-      if (!stack.empty()) node_tail((*stack.back().list)[stack.back().next - 1], d - 1);
+      if (!stack.empty()) tail((*stack.back().list)[stack.back().next - 1], d - 1);
     }
+  }
+
+  // Blocks: a section or an admonition with blocks of its own is left open while they are
+  // written; its members after "children" follow.
+  void blocks(const std::vector<Node>& list, int depth) {
+    nested_lists(
+        list, depth, block_stack_, [&](const Node& node, int d) { return node_head(node, d); },
+        [&](const Node& node, int d) { node_tail(node, d); });
   }
 
   // Writes a node at depth up to its list of blocks and returns that list, or the whole
@@ -232,35 +248,22 @@ class TreeWriter {
     text_member(true, depth, R"("node_id": )", n.node_id);
   }
 
-  // List items as a member's value at depth; an item with nested items is left open while
-  // they are written, as blocks are. The list at stack level k stands at depth + 2k.
+  // List items, without "type"; an item with nested items is left open while they are
+  // written, as blocks are.
   void items(const std::vector<ListItemNode>& list, int depth) {
-    if (list.empty()) return out_.literal("[]");
-    out_.put('[');
-    item_stack_.clear();
-    item_stack_.push_back({&list, 0});
-    while (!item_stack_.empty()) {
-      ItemFrame& frame = item_stack_.back();
-      const int d = depth + 2 * static_cast<int>(item_stack_.size() - 1);
-      if (frame.next < frame.list->size()) {
-        const ListItemNode& item = (*frame.list)[frame.next];
-        out_.line_break(frame.next > 0, d + 1);
-        ++frame.next;
-        out_.put('{');
-        text_member(false, d + 2, R"("text": )", item.text);
-        if (!item.children.empty()) {
-          member(true, d + 2, R"("children": )");
-          out_.put('[');
-          item_stack_.push_back({&item.children, 0});
-          continue;
-        }
-        item_tail(item, d + 1);
-        continue;
-      }
-      close(d, ']');
-      item_stack_.pop_back();
-      if (!item_stack_.empty()) item_tail((*item_stack_.back().list)[item_stack_.back().next - 1], d - 1);
-    }
+    nested_lists(
+        list, depth, item_stack_,
+        [&](const ListItemNode& item, int d) -> const std::vector<ListItemNode>* {
+          out_.put('{');
+          text_member(false, d + 1, R"("text": )", item.text);
+          if (!item.children.empty()) {
+            member(true, d + 1, R"("children": )");
+            return &item.children;
+          }
+          item_tail(item, d);
+          return nullptr;
+        },
+        [&](const ListItemNode& item, int d) { item_tail(item, d); });
   }
   void item_tail(const ListItemNode& item, int depth) {
     text_member(true, depth + 1, R"("node_id": )", item.node_id);
@@ -325,10 +328,6 @@ class TreeWriter {
     }
   }
 
-  struct ItemFrame {
-    const std::vector<ListItemNode>* list;
-    std::size_t next;
-  };
   struct ValueFrame {
     const JsonArray* array;
     const JsonObject* object;
@@ -337,7 +336,8 @@ class TreeWriter {
   };
 
   Out& out_;
-  std::vector<ItemFrame> item_stack_;
+  std::vector<ListFrame<Node>> block_stack_;
+  std::vector<ListFrame<ListItemNode>> item_stack_;
   std::vector<ValueFrame> value_stack_;
 };
 
