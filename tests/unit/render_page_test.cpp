@@ -8,6 +8,7 @@
 #include "render/outline.hpp"
 #include "render/page.hpp"
 #include "render/render.hpp"
+#include "deep_tree_support.hpp"
 #include "render_test_support.hpp"
 
 namespace scrivlet::render {
@@ -467,37 +468,9 @@ void on_small_stack(const std::function<void()>& f) {
   pthread_attr_destroy(&attributes);
 }
 
-// Admonitions nested `depth` deep around one paragraph, built and taken apart level by level
-// (the tree's own destructor recurses).
-struct DeepAdmonitions {
-  explicit DeepAdmonitions(std::size_t depth) {
-    Node inner = paragraph("Deep inside {TITLE}.");
-    for (std::size_t k = 0; k < depth; ++k) {
-      std::vector<Node> children;
-      children.push_back(std::move(inner));
-      inner = Node(AdmonitionNode{"Note", std::move(children), std::nullopt, "a"});
-    }
-    SectionNode one = section("1", "One", 1, "sec-1");
-    one.children.push_back(std::move(inner));
-    doc.title = "Deep";
-    doc.children.push_back(std::move(one));
-  }
-  ~DeepAdmonitions() {
-    Node node = std::move(doc.children[0].as<SectionNode>().children[0]);
-    while (auto* admonition = node.get_if<AdmonitionNode>()) {
-      if (admonition->children.empty()) break;
-      Node child = std::move(admonition->children[0]);
-      admonition->children.clear();
-      node = std::move(child);
-    }
-  }
-  Document doc;
-};
-
 TEST(RenderDepth, AHundredThousandNestedAdmonitionsInLinearTimeOnASmallStack) {
   constexpr std::size_t kDepth = 100000;
-  const DeepAdmonitions deep(kDepth);
-  const TemplateSet& templates = builtin_templates();
+  const Document document = deep_document(kDepth);
   RenderSettings settings;
   settings.outline_enabled = false;
   settings.header_enabled = false;
@@ -505,19 +478,18 @@ TEST(RenderDepth, AHundredThousandNestedAdmonitionsInLinearTimeOnASmallStack) {
   testing::MemoryAssetResolver assets;
   std::string page;
   const auto start = std::chrono::steady_clock::now();
-  on_small_stack([&] { page = render_document(deep.doc, templates, settings, assets); });
+  on_small_stack([&] { page = render_document(document, builtin_templates(), settings, assets); });
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
 
   const std::string open =
-      "<aside class=\"svt-admonition svt-admonition-note\">\n  <div class=\"svt-admonition-title\">Note</div>\n"
+      "<aside class=\"svt-admonition svt-admonition-note\">\n  <div class=\"svt-admonition-title\">note</div>\n"
       "  <div class=\"svt-admonition-body\">";
   const std::string close = "</div>\n</aside>";
+  const auto paragraph = [](const std::string& text) { return "<p class=\"svt-paragraph\">" + text + "</p>"; };
   std::string body;
-  body.reserve(kDepth * (open.size() + close.size()) + 100);
-  for (std::size_t k = 0; k < kDepth; ++k) body += open;
-  // The innermost admonition fills its {TITLE} after its content, so the paragraph's one is filled.
-  body += "<p class=\"svt-paragraph\">Deep inside Note.</p>";
-  for (std::size_t k = 0; k < kDepth; ++k) body += close;
+  for (std::size_t level = kDepth - 1; level >= 1; --level) body += open + paragraph("before " + std::to_string(level));
+  body += open + paragraph("bottom") + close;
+  for (std::size_t level = 1; level < kDepth; ++level) body += paragraph("after " + std::to_string(level)) + close;
   const std::size_t at = page.find(open);
   ASSERT_NE(at, std::string::npos);
   EXPECT_EQ(page.compare(at, body.size(), body), 0);
