@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
-#include <pthread.h>
 
 #include <chrono>
-#include <functional>
 
 #include "render/blocks.hpp"
 #include "render/outline.hpp"
@@ -452,22 +450,6 @@ TEST(DocumentIntro, TitleSubtitleDescriptionAndMetadata) {
             "1</li><li><strong>_comments</strong>: c\nd</li></ul></section>");
 }
 
-// Runs f on a thread whose stack is far smaller than any walk that recursed once per level
-// of these trees would need.
-void on_small_stack(const std::function<void()>& f) {
-  pthread_attr_t attributes;
-  ASSERT_EQ(pthread_attr_init(&attributes), 0);
-  ASSERT_EQ(pthread_attr_setstacksize(&attributes, std::size_t{256} << 10), 0);
-  pthread_t thread;
-  auto run = [](void* arg) -> void* {
-    (*static_cast<const std::function<void()>*>(arg))();
-    return nullptr;
-  };
-  ASSERT_EQ(pthread_create(&thread, &attributes, run, const_cast<std::function<void()>*>(&f)), 0);
-  pthread_join(thread, nullptr);
-  pthread_attr_destroy(&attributes);
-}
-
 TEST(RenderDepth, AHundredThousandNestedAdmonitionsInLinearTimeOnASmallStack) {
   constexpr std::size_t kDepth = 100000;
   const Document document = deep_document(kDepth);
@@ -478,7 +460,7 @@ TEST(RenderDepth, AHundredThousandNestedAdmonitionsInLinearTimeOnASmallStack) {
   testing::MemoryAssetResolver assets;
   std::string page;
   const auto start = std::chrono::steady_clock::now();
-  on_small_stack([&] { page = render_document(document, builtin_templates(), settings, assets); });
+  on_small_stack([&] { page = render_document(document, builtin_templates(), settings, assets); }, 256 * 1024);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
 
   const std::string open =
