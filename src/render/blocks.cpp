@@ -4,6 +4,8 @@
 #include <unicode/casemap.h>
 #include <unicode/stringpiece.h>
 
+#include <charconv>
+
 #include "common/utf8.hpp"
 #include "render/image.hpp"
 #include "render/inline.hpp"
@@ -11,131 +13,116 @@
 #include "render/table.hpp"
 
 namespace scrivlet::render {
-namespace {
 
 using document::Node;
+using namespace fills;
 
-std::string render_children(const std::vector<Node>& children, const BlockContext& context) {
-  std::string out;
-  for (const Node& child : children) out += render_block(child, context);
-  return out;
+BlockSwitches::BlockSwitches(const RenderSettings& settings)
+    : section(!settings.component_off("section")),
+      paragraph(!settings.component_off("paragraph")),
+      bullet_list(!settings.component_off("bullet_list")),
+      ordered_list(!settings.component_off("ordered_list")),
+      list_item(!settings.component_off("list_item")),
+      figure(!settings.component_off("figure")),
+      code_block(!settings.component_off("code_block")),
+      table(!settings.component_off("table")),
+      admonition(!settings.component_off("admonition")) {}
+
+namespace {
+
+void append_number(std::string& out, unsigned value) {
+  char digits[8];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  out.append(digits, end);
 }
 
 // A text of several lines: its first line as a lead-in (bold or not), a line break, and
 // the rest; one line: the line, bold or not.
-std::string lead_in_text(std::string_view text, bool bold) {
+void append_lead_in(std::string& out, std::string_view text, bool bold) {
   const std::size_t newline = text.find('\n');
-  std::string out;
   if (bold) out += "<strong>";
-  out += render_inline(text.substr(0, newline));
+  append_inline(out, text.substr(0, newline));
   if (bold) out += "</strong>";
   if (newline != std::string_view::npos) {
     out += "<br/>\n";
-    out += render_inline(text.substr(newline + 1));
+    append_inline(out, text.substr(newline + 1));
   }
-  return out;
 }
 
-void append_list_item(std::string& out, const document::ListItemNode& item, bool bold) {
-  out += "<li>";
-  out += lead_in_text(item.text, bold);
-  if (!item.children.empty()) {
-    out += "\n<ul class=\"svt-list svt-bullet-list\">\n";
-    for (const auto& child : item.children) append_list_item(out, child, false);
-    out += "</ul>\n";
-  }
-  out += "</li>\n";
-}
+constexpr std::string_view kNestedListOpen = "\n<ul class=\"svt-list svt-bullet-list\">\n";
+constexpr std::string_view kNestedListClose = "</ul>\n";
+constexpr std::string_view kItemClose = "</li>\n";
 
-std::string render_list(const std::vector<document::ListItemNode>& items, bool bullet, const BlockContext& context) {
-  std::string rendered;
-  if (!context.settings.component_off("list_item")) {
-    // In a bullet list an item with nested items leads in bold.
-    for (const auto& item : items) append_list_item(rendered, item, bullet && !item.children.empty());
+// The values of a section's fill, but its content, which the blocks make.
+struct SectionValues {
+  // Numbers and the anchor (ASCII letters, digits, "-" and "_").
+  static constexpr std::uint32_t kBraceless = 1u << kSectionLevel | 1u << kSectionAnchor | 1u << kSectionHeading;
+  const document::SectionNode& section;
+  void operator()(int slot, std::string& out) const {
+    switch (slot) {
+      case kSectionLevel:
+        append_number(out, section.level);
+        break;
+      case kSectionAnchor:
+        append_section_anchor(out, section);  // an anchor holds nothing to escape
+        break;
+      case kSectionHeading:
+        append_number(out, section.level >= 1 && section.level <= 4 ? section.level + 1u : 6u);
+        break;
+      case kSectionNumber:
+        append_escaped_html(out, section.number);
+        break;
+      case kSectionTitle:
+        append_escaped_html(out, section.title);
+        break;
+      default:
+        break;
+    }
   }
-  return tpl(context.templates.list, {{"{TAG}", bullet ? "ul" : "ol"},
-                                      {"{LIST_CLASS}", bullet ? "svt-bullet-list" : "svt-ordered-list"},
-                                      {"{ITEMS}", rendered},
-                                      {"{CONTENT}", ""}});
-}
+};
 
-std::string render_section(const document::SectionNode& section, const BlockContext& context) {
-  std::string children = render_children(section.children, context);
-  if (context.settings.component_off("section")) return children;
-  const unsigned heading = section.level >= 1 && section.level <= 4 ? section.level + 1u : 6u;
-  return tpl(context.templates.section, {{"{LEVEL}", std::to_string(section.level)},
-                                         {"{ANCHOR}", escape_html(section_anchor(section))},
-                                         {"{HLEVEL}", std::to_string(heading)},
-                                         {"{SECNUM}", escape_html(section.number)},
-                                         {"{TITLE}", escape_html(section.title)},
-                                         {"{CONTENT}", children}});
-}
-
-std::string render_figure(const document::FigureNode& figure, const BlockContext& context) {
-  const std::string src = escape_html(embed_image_src(context.assets, figure.src));
-  const std::string alt = figure.alt ? escape_html(*figure.alt) : "";
-  const std::string width = figure.width ? " style=\"max-width:" + escape_html(*figure.width) + ";\"" : "";
-  const std::string caption_text = figure.caption ? escape_html(*figure.caption) : "";
-  const std::string caption =
-      figure.caption ? "<figcaption class=\"svt-figure-caption\">" + caption_text + "</figcaption>" : "";
-  return tpl(context.templates.figure, {{"{SRC}", src},
-                                        {"{ALT}", alt},
-                                        {"{WIDTH_ATTR}", width},
-                                        {"{CAPTION}", caption},
-                                        {"{FIGURE_SRC}", src},
-                                        {"{FIGURE_ALT}", alt},
-                                        {"{FIGURE_CAPTION}", caption_text}});
-}
-
-std::string render_admonition(const document::AdmonitionNode& admonition, const BlockContext& context) {
-  const std::string level = escape_html(unicode_lower(admonition.level));
-  const std::string children = render_children(admonition.children, context);
-  return tpl(context.templates.admonition,
-             {{"{LEVEL}", level}, {"{CONTENT}", children}, {"{TITLE}", escape_html(admonition_title(admonition))}});
-}
-
-// The component switch of each kind; the cover kind has none and always renders empty.
-struct BlockRenderer {
-  const BlockContext& context;
-  bool off(std::string_view name) const { return context.settings.component_off(name); }
-
-  std::string operator()(const document::SectionNode& n) const { return render_section(n, context); }
-  std::string operator()(const document::ParagraphNode& n) const {
-    return off("paragraph") ? "" : render_paragraph(n, context.templates);
-  }
-  std::string operator()(const document::BulletListNode& n) const {
-    return off("bullet_list") ? "" : render_list(n.items, true, context);
-  }
-  std::string operator()(const document::OrderedListNode& n) const {
-    return off("ordered_list") ? "" : render_list(n.items, false, context);
-  }
-  std::string operator()(const document::ListItemNode& n) const {
-    return off("list_item") ? "" : render_list_item(n, true);
-  }
-  std::string operator()(const document::CoverNode&) const { return ""; }
-  std::string operator()(const document::FigureNode& n) const { return off("figure") ? "" : render_figure(n, context); }
-  std::string operator()(const document::CodeBlockNode& n) const {
-    return off("code_block") ? "" : render_code_block(n, context.templates);
-  }
-  std::string operator()(const document::TableNode& n) const {
-    return off("table") ? "" : render_table(n, context.templates);
-  }
-  std::string operator()(const document::AdmonitionNode& n) const {
-    return off("admonition") ? "" : render_admonition(n, context);
+struct AdmonitionValues {
+  static constexpr std::uint32_t kBraceless = 0;
+  const document::AdmonitionNode& admonition;
+  void operator()(int slot, std::string& out) const {
+    if (slot == kAdmonitionLevel) append_escaped_html(out, unicode_lower(admonition.level));
+    if (slot == kAdmonitionTitle) append_escaped_html(out, admonition_title(admonition));
   }
 };
 
 }  // namespace
 
-std::string render_block(const Node& node, const BlockContext& context) {
-  return node.visit(BlockRenderer{context});
-}
-
-std::string render_paragraph(const document::ParagraphNode& paragraph, const TemplateSet& templates) {
-  // A paragraph of several lines shows its first line in bold as a lead-in.
-  const bool lead_in = paragraph.text.find('\n') != std::string::npos;
-  return tpl(templates.paragraph,
-             {{"{TEXT}", lead_in ? lead_in_text(paragraph.text, true) : render_inline(paragraph.text)}});
+void append_list_item(std::string& out, const document::ListItemNode& item, bool bold) {
+  // Nested items wait on a stack of their lists; only the first item may be bold.
+  struct Level {
+    const std::vector<document::ListItemNode>* items;
+    std::size_t next;
+  };
+  std::vector<Level> levels;
+  const document::ListItemNode* current = &item;
+  for (;;) {
+    out += "<li>";
+    append_lead_in(out, current->text, bold);
+    bold = false;
+    if (!current->children.empty()) {
+      out += kNestedListOpen;
+      levels.push_back({&current->children, 0});
+    } else {
+      out += kItemClose;
+    }
+    current = nullptr;
+    while (!levels.empty() && current == nullptr) {
+      Level& level = levels.back();
+      if (level.next < level.items->size()) {
+        current = &(*level.items)[level.next++];
+      } else {
+        levels.pop_back();
+        out += kNestedListClose;
+        out += kItemClose;
+      }
+    }
+    if (current == nullptr) return;
+  }
 }
 
 std::string render_list_item(const document::ListItemNode& item, bool bold) {
@@ -144,14 +131,139 @@ std::string render_list_item(const document::ListItemNode& item, bool bold) {
   return out;
 }
 
-std::string render_code_block(const document::CodeBlockNode& code, const TemplateSet& templates) {
+BlockWriter::BlockWriter(PageText& page, const FillCuts& cuts, const RenderSettings& settings,
+                         const AssetResolver& assets)
+    : page_(page), cuts_(cuts), assets_(assets), on_(settings) {}
+
+void BlockWriter::write(std::span<const Node> blocks) {
+  const std::size_t bottom = frames_.size();
+  frames_.push_back({blocks, 0, nullptr, std::nullopt});
+  while (frames_.size() > bottom) {
+    Frame& top = frames_.back();
+    if (top.next < top.blocks.size()) {
+      open(top.blocks[top.next++]);  // may push a frame: top is not used after this
+    } else {
+      close(top);
+      frames_.pop_back();
+    }
+  }
+}
+
+template <class Values>
+void BlockWriter::open_fill(const Node& owner, const TemplateCut& cut, const Values& values, int content_slot,
+                            const std::vector<Node>& blocks) {
+  FillWriter fill(page_, cut, Values::kBraceless);
+  fill.write_pieces(values, content_slot);
+  fill.value_begins(content_slot);
+  frames_.push_back({blocks, 0, &owner, fill});
+}
+
+void BlockWriter::close(Frame& frame) {
+  if (frame.owner == nullptr) return;
+  FillWriter& fill = *frame.fill;
+  if (const auto* section = frame.owner->get_if<document::SectionNode>()) {
+    const SectionValues values{*section};
+    fill.value_ends(kSectionContent);
+    fill.write_pieces(values);
+    fill.finish(values);
+  } else {
+    const AdmonitionValues values{frame.owner->as<document::AdmonitionNode>()};
+    fill.value_ends(kAdmonitionContent);
+    fill.write_pieces(values);
+    fill.finish(values);
+  }
+}
+
+void BlockWriter::open(const Node& node) {
+  if (const auto* section = node.get_if<document::SectionNode>()) {
+    if (on_.section) {
+      open_fill(node, cuts_.section, SectionValues{*section}, kSectionContent, section->children);
+    } else {
+      // The blocks alone, each still subject to its own switch.
+      frames_.push_back({section->children, 0, nullptr, std::nullopt});
+    }
+  } else if (const auto* admonition = node.get_if<document::AdmonitionNode>()) {
+    if (on_.admonition) {
+      open_fill(node, cuts_.admonition, AdmonitionValues{*admonition}, kAdmonitionContent, admonition->children);
+    }
+  } else if (const auto* paragraph = node.get_if<document::ParagraphNode>()) {
+    if (on_.paragraph) write_paragraph(*paragraph);
+  } else if (const auto* bullets = node.get_if<document::BulletListNode>()) {
+    if (on_.bullet_list) write_list(bullets->items, true);
+  } else if (const auto* ordered = node.get_if<document::OrderedListNode>()) {
+    if (on_.ordered_list) write_list(ordered->items, false);
+  } else if (const auto* item = node.get_if<document::ListItemNode>()) {
+    if (on_.list_item) append_list_item(page_.text(), *item, true);
+  } else if (const auto* figure = node.get_if<document::FigureNode>()) {
+    if (on_.figure) write_figure(*figure);
+  } else if (const auto* code = node.get_if<document::CodeBlockNode>()) {
+    if (on_.code_block) write_code_block(*code);
+  } else if (const auto* table = node.get_if<document::TableNode>()) {
+    if (on_.table) write_table_fill(page_, cuts_.table, *table);
+  }
+  // A cover block renders empty, whatever the switches say.
+}
+
+void BlockWriter::write_paragraph(const document::ParagraphNode& paragraph) {
+  write_fill(page_, cuts_.paragraph, [&](int, std::string& out) {
+    // A paragraph of several lines shows its first line in bold as a lead-in.
+    if (paragraph.text.find('\n') != std::string::npos) {
+      append_lead_in(out, paragraph.text, true);
+    } else {
+      append_inline(out, paragraph.text);
+    }
+  });
+}
+
+void BlockWriter::write_list(const std::vector<document::ListItemNode>& items, bool bullet) {
+  constexpr std::uint32_t kBraceless = 1u << kListTag | 1u << kListClass;
+  write_fill(page_, cuts_.list, kBraceless, [&](int slot, std::string& out) {
+    switch (slot) {
+      case kListTag:
+        out += bullet ? "ul" : "ol";
+        break;
+      case kListClass:
+        out += bullet ? "svt-bullet-list" : "svt-ordered-list";
+        break;
+      case kListItems:
+        if (!on_.list_item) break;
+        // In a bullet list an item with nested items leads in bold.
+        for (const auto& item : items) append_list_item(out, item, bullet && !item.children.empty());
+        break;
+      default:
+        break;
+    }
+  });
+}
+
+void BlockWriter::write_figure(const document::FigureNode& figure) {
+  // The image is read once, whatever the template holds.
+  const std::string src = escape_html(embed_image_src(assets_, figure.src));
+  const std::string alt = figure.alt ? escape_html(*figure.alt) : "";
+  const std::string width = figure.width ? " style=\"max-width:" + escape_html(*figure.width) + ";\"" : "";
+  const std::string caption_text = figure.caption ? escape_html(*figure.caption) : "";
+  const std::string caption =
+      figure.caption ? "<figcaption class=\"svt-figure-caption\">" + caption_text + "</figcaption>" : "";
+  const std::string* values[] = {&src, &alt, &width, &caption, &src, &alt, &caption_text};
+  write_fill(page_, cuts_.figure, [&](int slot, std::string& out) { out += *values[slot]; });
+}
+
+void BlockWriter::write_code_block(const document::CodeBlockNode& code) {
   const std::string caption =
       code.caption ? "<div class=\"svt-codeblock-caption\">" + escape_html(*code.caption) + "</div>" : "";
+  const std::string language = code.language ? escape_html(*code.language) : "plain";
   const std::string content = escape_html(code.content);
-  return tpl(templates.code_block, {{"{CAPTION}", caption},
-                                    {"{LANGUAGE}", code.language ? escape_html(*code.language) : "plain"},
-                                    {"{CONTENT}", content},
-                                    {"{CODE}", content}});
+  const std::string* values[] = {&caption, &language, &content, &content};
+  write_fill(page_, cuts_.code_block, [&](int slot, std::string& out) { out += *values[slot]; });
+}
+
+std::string render_block(const Node& node, const BlockContext& context) {
+  const FillCuts cuts(context.templates);
+  std::string out;
+  PageText page(out, cuts.names);
+  BlockWriter writer(page, cuts, context.settings, context.assets);
+  writer.write(std::span<const Node>(&node, 1));
+  return out;
 }
 
 std::string admonition_title(const document::AdmonitionNode& admonition) {

@@ -1,11 +1,19 @@
 #pragma once
-// Block rendering: one node of the tree to HTML through its template and component switch.
+// Block rendering: the nodes of the tree written into the page through their templates and
+// component switches. A section or admonition that holds blocks waits on an explicit stack
+// while its blocks are written in place, so neither the stack nor the time grows with the
+// depth of nesting beyond the page itself.
 
+#include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "document/document.hpp"
 #include "render/assets.hpp"
+#include "render/fills.hpp"
 #include "render/settings.hpp"
+#include "render/template_cut.hpp"
 #include "render/templates.hpp"
 
 namespace scrivlet::render {
@@ -17,15 +25,53 @@ struct BlockContext {
   const AssetResolver& assets;
 };
 
-// The HTML of a node, or what its switched-off component leaves.
-std::string render_block(const document::Node& node, const BlockContext& context);
+// The component switches that block rendering reads, looked up once per rendering.
+struct BlockSwitches {
+  explicit BlockSwitches(const RenderSettings& settings);
+  bool section, paragraph, bullet_list, ordered_list, list_item, figure, code_block, table, admonition;
+};
 
-std::string render_paragraph(const document::ParagraphNode& paragraph, const TemplateSet& templates);
+class BlockWriter {
+ public:
+  BlockWriter(PageText& page, const fills::FillCuts& cuts, const RenderSettings& settings, const AssetResolver& assets);
+
+  // Writes the blocks one after the other, each as its kind and switch make it.
+  void write(std::span<const document::Node> blocks);
+
+ private:
+  // Blocks being written; when they belong to a section or admonition, its fill waits for
+  // them at its content slot.
+  struct Frame {
+    std::span<const document::Node> blocks;
+    std::size_t next;
+    const document::Node* owner;
+    std::optional<FillWriter> fill;
+  };
+
+  void open(const document::Node& node);
+  template <class Values>
+  void open_fill(const document::Node& owner, const TemplateCut& cut, const Values& values, int content_slot,
+                 const std::vector<document::Node>& blocks);
+  void close(Frame& frame);
+  void write_paragraph(const document::ParagraphNode& paragraph);
+  void write_list(const std::vector<document::ListItemNode>& items, bool bullet);
+  void write_figure(const document::FigureNode& figure);
+  void write_code_block(const document::CodeBlockNode& code);
+  void write_table(const document::TableNode& table);
+
+  PageText& page_;
+  const fills::FillCuts& cuts_;
+  const AssetResolver& assets_;
+  const BlockSwitches on_;
+  std::vector<Frame> frames_;
+};
+
+// The HTML of a node alone, or what its switched-off component leaves.
+std::string render_block(const document::Node& node, const BlockContext& context);
 
 // One list item element with its nested items; nested items are never bold.
 std::string render_list_item(const document::ListItemNode& item, bool bold);
-
-std::string render_code_block(const document::CodeBlockNode& code, const TemplateSet& templates);
+void append_list_item(std::string& out, const document::ListItemNode& item, bool bold);
 
 // The title hint trimmed when it is a non-blank string, else the level as stored.
 std::string admonition_title(const document::AdmonitionNode& admonition);

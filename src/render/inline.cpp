@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "common/utf8.hpp"
+#include "render/byte_scan.hpp"
 
 namespace scrivlet::render {
 namespace {
@@ -36,35 +37,40 @@ bool is_ascii_stop(char c) {
   return c == '"' || c == '\'' || c == '<' || c == '>' || (c >= 0x09 && c <= 0x0D) || c == ' ';
 }
 
-// End of the link candidate that starts at pos: the first stop character after it, or the end.
-std::size_t candidate_end(std::string_view text, std::size_t pos) {
-  std::size_t p = pos;
-  decode_utf8(text, p);  // the first character always belongs to the candidate
-  while (p < text.size()) {
-    if (static_cast<unsigned char>(text[p]) < 0x80) {
-      if (is_ascii_stop(text[p])) break;
-      ++p;
-      continue;
-    }
-    std::size_t q = p;
-    if (is_white_space(decode_utf8(text, q))) break;
-    p = q;
-  }
-  return p;
-}
-
 bool starts_with_scheme(std::string_view rest) {
   return rest.starts_with("https://") || rest.starts_with("http://") || rest.starts_with("mailto:");
 }
 
+constexpr std::string_view kLinkOpen = "<a href=\"";
+constexpr std::string_view kLinkMiddle = "\" target=\"_blank\" rel=\"noopener noreferrer\">";
+constexpr std::string_view kLinkClose = "</a>";
+constexpr std::string_view kWebScheme = "https://";
+
 void append_link(std::string& out, std::string_view href_prefix, std::string_view link) {
-  out += "<a href=\"";
+  out += kLinkOpen;
   out += href_prefix;
+  const std::size_t escaped = out.size();
   append_escaped_html(out, link);
-  out += "\" target=\"_blank\" rel=\"noopener noreferrer\">";
-  append_escaped_html(out, link);
-  out += "</a>";
+  const std::size_t escaped_size = out.size() - escaped;
+  out += kLinkMiddle;
+  out.append(out, escaped, escaped_size);  // the text is the address as escaped
+  out += kLinkClose;
 }
+
+// The most that one byte where the inline scan stops can add: its own entity (five more
+// bytes), four more for an ampersand in a link's second copy, and one link's tags.
+constexpr std::size_t kPerStop =
+    5 + 4 + kLinkOpen.size() + kWebScheme.size() + kLinkMiddle.size() + kLinkClose.size();
+
+// What a word holds that rules a domain name out; a cursor looking for what the word does
+// not hold needs no scan.
+enum WordFact : unsigned {
+  kHasAt = 1,
+  kHasSchemeSeparator = 2,  // "://"
+  kHasDotDot = 4,
+  kHasDotHyphen = 8,
+  kHasHyphenDot = 16,
+};
 
 // The bare-domain test for every start position inside one word (a run without stop
 // characters). A failed candidate is retried one character later, and every candidate of
@@ -72,7 +78,8 @@ void append_link(std::string& out, std::string_view href_prefix, std::string_vie
 // cursors and small caches: a whole word costs time linear in its length.
 class WordScan {
  public:
-  WordScan(std::string_view text, std::size_t start, std::size_t end) : text_(text), start_(start), end_(end) {
+  WordScan(std::string_view text, std::size_t start, std::size_t end, unsigned facts)
+      : text_(text), start_(start), end_(end), facts_(facts) {
     run_start_ = end;
     while (run_start_ > start && (is_sentence_punct(text[run_start_ - 1]) || closer_kind(text[run_start_ - 1]) >= 0)) {
       --run_start_;
@@ -88,8 +95,8 @@ class WordScan {
   std::size_t domain_link_end(std::size_t i) {
     const std::size_t link_end = link_end_from(i);
     if (link_end <= i) return npos;
-    if (next(at_, i, [&](std::size_t p) { return text_[p] == '@'; }) < link_end) return npos;
-    if (next_pair(scheme_sep_, i, "://") + 3 <= link_end) return npos;
+    if ((facts_ & kHasAt) && next(at_, i, [&](std::size_t p) { return text_[p] == '@'; }) < link_end) return npos;
+    if ((facts_ & kHasSchemeSeparator) && next_scheme_separator(i) + 3 <= link_end) return npos;
 
     // t: the link without its trailing "/" (it cannot start with one).
     if (link_end != cached_link_end_) {
@@ -116,9 +123,9 @@ class WordScan {
     if (next(bad_char_, i, not_host_char) < host_end) return npos;
     // Empty labels and labels that begin or end with "-" (the host itself starts with a
     // letter or digit and ends with a lower-case letter).
-    if (next_pair(dot_dot_, i, "..") + 2 <= host_end) return npos;
-    if (next_pair(dot_hyphen_, i, ".-") + 2 <= host_end) return npos;
-    if (next_pair(hyphen_dot_, i, "-.") + 2 <= host_end) return npos;
+    if ((facts_ & kHasDotDot) && next_pair(dot_dot_, i, "..") + 2 <= host_end) return npos;
+    if ((facts_ & kHasDotHyphen) && next_pair(dot_hyphen_, i, ".-") + 2 <= host_end) return npos;
+    if ((facts_ & kHasHyphenDot) && next_pair(hyphen_dot_, i, "-.") + 2 <= host_end) return npos;
     return link_end;
   }
 
@@ -142,8 +149,14 @@ class WordScan {
     return c.pos;
   }
 
-  std::size_t next_pair(Cursor& c, std::size_t from, std::string_view pair) {
-    return next(c, from, [&](std::size_t p) { return text_.substr(p, end_ - p).starts_with(pair); });
+  std::size_t next_pair(Cursor& c, std::size_t from, const char (&pair)[3]) {
+    return next(c, from, [&](std::size_t p) { return text_[p] == pair[0] && p + 1 < end_ && text_[p + 1] == pair[1]; });
+  }
+
+  std::size_t next_scheme_separator(std::size_t from) {
+    return next(scheme_sep_, from, [&](std::size_t p) {
+      return text_[p] == ':' && p + 2 < end_ && text_[p + 1] == '/' && text_[p + 2] == '/';
+    });
   }
 
   // The link's end after trailing punctuation is split off. Only the run of punctuation and
@@ -173,6 +186,7 @@ class WordScan {
   std::string_view text_;
   std::size_t start_;
   std::size_t end_;
+  unsigned facts_;
   std::size_t run_start_;
   std::array<std::size_t, 3> last_closer_ = {npos, npos, npos};
   std::array<Cursor, 3> openers_;
@@ -185,35 +199,30 @@ class WordScan {
 
 }  // namespace
 
+namespace {
+
+std::string_view entity(char c) {
+  switch (c) {
+    case '&':
+      return "&amp;";
+    case '<':
+      return "&lt;";
+    case '>':
+      return "&gt;";
+    case '"':
+      return "&quot;";
+    default:
+      return "&#39;";
+  }
+}
+
+}  // namespace
+
 void append_escaped_html(std::string& out, std::string_view text) {
-  static constexpr auto needs_entity = [] {
-    std::array<bool, 256> table{};
-    for (const unsigned char c : std::string_view("&<>\"'")) table[c] = true;
-    return table;
-  }();
   std::size_t plain = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (!needs_entity[static_cast<unsigned char>(text[i])]) continue;
-    const char* entity;
-    switch (text[i]) {
-      case '&':
-        entity = "&amp;";
-        break;
-      case '<':
-        entity = "&lt;";
-        break;
-      case '>':
-        entity = "&gt;";
-        break;
-      case '"':
-        entity = "&quot;";
-        break;
-      default:
-        entity = "&#39;";
-        break;
-    }
+  for (std::size_t i = next_escaped(text, 0); i < text.size(); i = next_escaped(text, i + 1)) {
     out.append(text, plain, i - plain);
-    out += entity;
+    out += entity(text[i]);
     plain = i + 1;
   }
   out.append(text, plain, text.size() - plain);
@@ -227,8 +236,8 @@ std::string escape_html(std::string_view text) {
 }
 
 std::pair<std::string_view, std::string_view> split_trailing_punct(std::string_view candidate) {
-  std::array<std::size_t, 3> first_opener;
-  for (std::size_t kind = 0; kind < kOpeners.size(); ++kind) first_opener[kind] = candidate.find(kOpeners[kind]);
+  // Where each opener first stands, looked up only when its closer ends the link.
+  std::array<std::optional<std::size_t>, 3> first_opener;
   std::size_t end = candidate.size();
   while (end > 0) {
     const char last = candidate[end - 1];
@@ -237,7 +246,9 @@ std::pair<std::string_view, std::string_view> split_trailing_punct(std::string_v
       continue;
     }
     const int kind = closer_kind(last);
-    if (kind < 0 || first_opener[kind] < end) break;
+    if (kind < 0) break;
+    if (!first_opener[kind]) first_opener[kind] = candidate.find(kOpeners[kind]);
+    if (*first_opener[kind] < end) break;
     --end;
   }
   return {candidate.substr(0, end), candidate.substr(end)};
@@ -252,69 +263,161 @@ bool domain_labels_valid(const std::vector<std::string_view>& labels) {
 }
 
 std::string_view as_valid_utf8(std::string_view text, std::string& storage) {
-  if (is_valid_utf8(text)) return text;
+  if (is_ascii(text) || is_valid_utf8(text)) return text;
   storage = to_utf8_lossy(text);
   return storage;
 }
 
-std::string render_inline(std::string_view input) {
+namespace {
+
+// Where the word (run without stop characters) that holds pos begins: after the last white
+// space between floor and pos, which hold no other stop character. at_sign: whether the
+// part of the word before pos holds an "@".
+std::size_t word_start(std::string_view text, std::size_t floor, std::size_t pos, bool& at_sign) {
+  std::size_t p = pos;
+  while (p > floor) {
+    const unsigned char last = static_cast<unsigned char>(text[p - 1]);
+    if (last < 0x80) {
+      if (is_ascii_stop(static_cast<char>(last))) break;
+      at_sign = at_sign || last == '@';
+      --p;
+      continue;
+    }
+    std::size_t first = p - 1;
+    while (first > floor && (static_cast<unsigned char>(text[first]) & 0xC0) == 0x80) --first;
+    std::size_t next = first;
+    if (is_white_space(decode_utf8(text, next))) break;
+    p = first;
+  }
+  return p;
+}
+
+struct Word {
+  std::size_t end;      // the first stop character after it, or the end of the text
+  bool has_colon;       // a web address or mailto: reference can start in it
+  bool has_domain_dot;  // a full stop before a lower-case letter: a domain name can
+  unsigned facts;       // WordFact
+};
+
+// The bytes a word's scan looks at: ASCII stop characters, the start of a longer UTF-8
+// sequence (which may be white space), and the characters of the facts.
+enum WordByte : unsigned char { kStopByte = 1, kHighByte = 2, kColonByte = 4, kDotByte = 8, kAtByte = 16 };
+constexpr std::array<unsigned char, 256> kWordBytes = [] {
+  std::array<unsigned char, 256> table{};
+  for (const char c : std::string_view("\"'<> \t\n\v\f\r")) table[static_cast<unsigned char>(c)] = kStopByte;
+  for (int c = 0x80; c < 0x100; ++c) table[c] = kHighByte;
+  table[':'] = kColonByte;
+  table['.'] = kDotByte;
+  table['@'] = kAtByte;
+  return table;
+}();
+
+// The rest of the word from pos, where the inline scan stopped: the part before pos holds no
+// full stop or colon, so every pair of characters that makes a fact ends at or after pos.
+Word scan_word(std::string_view text, std::size_t start, std::size_t pos, bool at_sign) {
+  Word word{pos, false, false, at_sign ? kHasAt : 0u};
+  std::size_t& p = word.end;
+  const auto next_is = [&](std::size_t at, char c) { return at < text.size() && text[at] == c; };
+  for (; p < text.size(); ++p) {
+    const unsigned char kind = kWordBytes[static_cast<unsigned char>(text[p])];
+    if (kind == 0) continue;
+    if (kind == kHighByte) {
+      std::size_t next = p;
+      if (is_white_space(decode_utf8(text, next))) break;
+      p = next - 1;
+    } else if (kind == kStopByte) {
+      break;
+    } else if (kind == kColonByte) {
+      word.has_colon = true;
+      if (next_is(p + 1, '/') && next_is(p + 2, '/')) word.facts |= kHasSchemeSeparator;
+    } else if (kind == kDotByte) {
+      if (p + 1 < text.size() && is_lower_letter(text[p + 1])) word.has_domain_dot = true;
+      if (next_is(p + 1, '.')) word.facts |= kHasDotDot;
+      if (next_is(p + 1, '-')) word.facts |= kHasDotHyphen;
+      if (p > start && text[p - 1] == '-') word.facts |= kHasHyphenDot;
+    } else {
+      word.facts |= kHasAt;
+    }
+  }
+  return word;
+}
+
+// The link rules walked over one word from its start: each position tried in turn, and the
+// first link found takes the rest of the word. A domain name ends in a full stop and a label
+// of lower-case letters, so a word without such a full stop holds none.
+void append_word(std::string& out, std::string_view text, std::size_t start, const Word& word) {
+  std::optional<WordScan> domains;
+  for (std::size_t i = start; i < word.end; ++i) {
+    const char c = text[i];
+    if (word.has_colon && (c == 'h' || c == 'm') && starts_with_scheme(text.substr(i))) {
+      const auto [link, trailing] = split_trailing_punct(text.substr(i, word.end - i));
+      if (i > start) append_escaped_html(out, text.substr(start, i - start));
+      append_link(out, "", link);
+      if (!trailing.empty()) append_escaped_html(out, trailing);
+      return;
+    }
+    if (word.has_domain_dot && (is_ascii_letter(c) || is_ascii_digit(c))) {
+      if (!domains) domains.emplace(text, start, word.end, word.facts);
+      const std::size_t link_end = domains->domain_link_end(i);
+      if (link_end != npos) {
+        if (i > start) append_escaped_html(out, text.substr(start, i - start));
+        append_link(out, kWebScheme, text.substr(i, link_end - i));
+        if (link_end < word.end) append_escaped_html(out, text.substr(link_end, word.end - link_end));
+        return;
+      }
+    }
+  }
+  append_escaped_html(out, text.substr(start, word.end - start));
+}
+
+}  // namespace
+
+void append_inline(std::string& out, std::string_view input) {
   std::string repaired;
   const std::string_view text = as_valid_utf8(input, repaired);
+  // Text from plain on is not written yet; up to the next stop of the scan it needs no entity
+  // and holds no link, so it is copied in one run.
+  std::size_t plain = 0;
+  std::size_t pos = 0;
+  while ((pos = next_inline_stop(text, pos)) < text.size()) {
+    const char c = text[pos];
+    if (c == '&' || c == '.' || c == ':') {
+      // Not a stop character: the whole word around it is written here.
+      bool at_sign = false;
+      const std::size_t start = word_start(text, plain, pos, at_sign);
+      const Word word = scan_word(text, start, pos, at_sign);
+      out.append(text, plain, start - plain);
+      if (word.has_colon || word.has_domain_dot) {
+        append_word(out, text, start, word);
+      } else {
+        append_escaped_html(out, text.substr(start, word.end - start));
+      }
+      plain = pos = word.end;
+      continue;
+    }
+    out.append(text, plain, pos - plain);
+    if (c == '\n') {
+      out += "<br/>\n";
+    } else {
+      out += entity(c);
+    }
+    plain = ++pos;
+  }
+  out.append(text, plain, text.size() - plain);
+}
 
+std::string render_inline(std::string_view text) {
   std::string out;
   out.reserve(text.size() + text.size() / 4);
-  // The current word (run without stop characters) ends at word_end. Only a word with a
-  // full stop can hold a bare domain name, so only such a word gets a scan.
-  std::size_t word_end = 0;
-  std::optional<WordScan> word;
-  // Text from plain on is written escaped at the next link or line break: characters that
-  // start nothing are gathered, not written one by one. Bytes of 0x80 and above never
-  // start anything, so the walk goes byte by byte.
-  std::size_t plain = 0;
-  const auto flush = [&](std::size_t upto) { append_escaped_html(out, text.substr(plain, upto - plain)); };
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const char c = text[i];
-    if ((c == 'h' || c == 'm') && starts_with_scheme(text.substr(i))) {
-      const std::size_t end = i < word_end ? word_end : candidate_end(text, i);
-      const auto [link, trailing] = split_trailing_punct(text.substr(i, end - i));
-      flush(i);
-      append_link(out, "", link);
-      append_escaped_html(out, trailing);
-      i = plain = end;
-      continue;
-    }
-    if (is_ascii_letter(c) || is_ascii_digit(c)) {
-      if (i >= word_end) {
-        word_end = candidate_end(text, i);
-        word.reset();
-        if (text.substr(i, word_end - i).find('.') != npos) word.emplace(text, i, word_end);
-      }
-      if (!word) {
-        // Nothing in this word but a web address can start a link.
-        ++i;
-        while (i < word_end && text[i] != 'h' && text[i] != 'm') ++i;
-        continue;
-      }
-      const std::size_t link_end = word->domain_link_end(i);
-      if (link_end != npos) {
-        flush(i);
-        append_link(out, "https://", text.substr(i, link_end - i));
-        append_escaped_html(out, text.substr(link_end, word_end - link_end));
-        i = plain = word_end;
-        continue;
-      }
-    }
-    if (c == '\n') {
-      flush(i);
-      out += "<br/>\n";
-      plain = ++i;
-      continue;
-    }
-    ++i;
-  }
-  flush(text.size());
+  append_inline(out, text);
   return out;
+}
+
+std::size_t inline_size_bound(std::string_view text) {
+  // Every character but a line feed or one of the five takes itself; each of those takes at
+  // most six, and each link (at most one per word, and only in a word with a full stop or
+  // colon) adds its tags and a second copy of its escaped text.
+  return 2 * text.size() + kPerStop * count_inline_stops(text);
 }
 
 }  // namespace scrivlet::render

@@ -15,6 +15,9 @@ void append_escaped_html(std::string& out, std::string_view text);
 
 // The HTML of a paragraph's or list item's text, without an enclosing element.
 std::string render_inline(std::string_view text);
+void append_inline(std::string& out, std::string_view text);
+// At least the length of render_inline(text).
+std::size_t inline_size_bound(std::string_view text);
 
 // Splits sentence punctuation and unmatched closing brackets off the end of a link
 // candidate: (link, trailing), link + trailing == candidate.

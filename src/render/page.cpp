@@ -1,13 +1,30 @@
 #include "render/page.hpp"
 
+#include <new>
+#include <stdexcept>
+
 #include "common/utf8.hpp"
 #include "render/blocks.hpp"
+#include "render/fills.hpp"
 #include "render/image.hpp"
 #include "render/inline.hpp"
 #include "render/outline.hpp"
+#include "render/size_bound.hpp"
+#include "render/template_cut.hpp"
 
 namespace scrivlet::render {
 namespace {
+
+using namespace fills;
+
+// Reserves room when the address space has it; otherwise the page grows as it is written.
+void reserve_room(std::string& out, std::size_t room) {
+  try {
+    out.reserve(room);
+  } catch (const std::length_error&) {
+  } catch (const std::bad_alloc&) {
+  }
+}
 
 // The cover's metadata when it has any, else the document's own.
 const document::TextMap& header_metadata(const document::Document& document) {
@@ -30,7 +47,7 @@ std::string cover_or_document_title(const document::Document& document) {
   return document.title;
 }
 
-std::string render_header(const document::Document& document, const TemplateSet& templates, const RenderSettings& settings,
+std::string render_header(const document::Document& document, const FillCuts& cuts, const RenderSettings& settings,
                           const AssetResolver& assets) {
   const document::TextMap& meta = header_metadata(document);
   std::string left, center, right, logo;
@@ -57,136 +74,149 @@ std::string render_header(const document::Document& document, const TemplateSet&
   logo = !settings.header_logo.empty() ? settings.header_logo : value_or_empty(meta, "HeaderSvgSrc");
 
   if (left.empty() && center.empty() && right.empty() && logo.empty()) return {};
-  return tpl(templates.header, {{"{HEADER_SVG_SRC}", escape_html(embed_image_src(assets, logo))},
-                                {"{HEADER_LEFT}", escape_html(left)},
-                                {"{HEADER_CENTER}", escape_html(center)},
-                                {"{HEADER_RIGHT}", escape_html(right)}});
+  const std::string values[] = {escape_html(embed_image_src(assets, logo)), escape_html(left), escape_html(center),
+                               escape_html(right)};
+  std::string header;
+  PageText page(header, cuts.names);
+  write_fill(page, cuts.header, [&](int slot, std::string& out) { out += values[slot]; });
+  return header;
 }
 
-// More than the page's length: every text of the tree as if each character took an entity,
-// and each node its template and tags.
-std::size_t estimate_nodes_size(const std::vector<document::Node>& nodes, const TemplateSet& templates);
-
-std::size_t estimate_items_size(const std::vector<document::ListItemNode>& items) {
-  std::size_t size = 0;
-  for (const auto& item : items) size += 6 * item.text.size() + 256 + estimate_items_size(item.children);
-  return size;
-}
-
-std::size_t estimate_nodes_size(const std::vector<document::Node>& nodes, const TemplateSet& templates) {
-  std::size_t size = 0;
-  for (const document::Node& node : nodes) {
-    size += 1024;
-    if (const auto* section = node.get_if<document::SectionNode>()) {
-      size += templates.section.size() + 12 * (section->title.size() + section->number.size()) +
-              estimate_nodes_size(section->children, templates);
-    } else if (const auto* paragraph = node.get_if<document::ParagraphNode>()) {
-      size += templates.paragraph.size() + 6 * paragraph->text.size();
-    } else if (const auto* bullets = node.get_if<document::BulletListNode>()) {
-      size += templates.list.size() + estimate_items_size(bullets->items);
-    } else if (const auto* ordered = node.get_if<document::OrderedListNode>()) {
-      size += templates.list.size() + estimate_items_size(ordered->items);
-    } else if (const auto* admonition = node.get_if<document::AdmonitionNode>()) {
-      size += templates.admonition.size() + estimate_nodes_size(admonition->children, templates);
+// The base fill by pieces around the body already in the page: the text before the body's
+// slot is put in front of it, the rest after it. False, with nothing changed, where the pieces
+// could differ from the plain fill.
+bool fill_base_around(PageText& page, const FillCuts& cuts, std::span<const std::string> values) {
+  const TemplateCut& base = cuts.base;
+  if (!base.sliceable() || base.occurrences(kBaseBody) != 1) return false;
+  for (std::size_t slot = 0; slot < values.size(); ++slot) {
+    const int pair = static_cast<int>(slot);
+    if (slot != kBaseBody && !value_is_inert(values[slot], base.later(pair), base.followed(pair), cuts.names)) {
+      return false;
     }
   }
-  return size;
+  if (!page.inert_since(0, base.later(kBaseBody), base.followed(kBaseBody))) return false;
+  std::string head;
+  std::string tail;
+  std::string* side = &head;
+  for (const auto& piece : base.pieces()) {
+    if (piece.slot == kBaseBody) {
+      side = &tail;
+    } else {
+      *side += piece.slot < 0 ? base.piece_text(piece) : std::string_view(values[piece.slot]);
+    }
+  }
+  page.text().insert(0, head);
+  page.text() += tail;
+  return true;
 }
 
-std::size_t estimate_page_size(const document::Document& document, const TemplateSet& templates) {
-  return (std::size_t{1} << 20) + templates.base.size() + templates.layout.size() + templates.header.size() +
-         estimate_nodes_size(document.children, templates);
+// The intro and the blocks, inside the layout when the outline is shown: the layout's text
+// before its content slot is written first, the body in place, then the rest.
+void write_body(PageText& page, const FillCuts& cuts, const document::Document& document,
+                const RenderSettings& settings, const AssetResolver& assets) {
+  const PageParts parts(settings);
+  BlockWriter blocks(page, cuts, settings, assets);
+  const auto intro_and_blocks = [&] {
+    if (parts.intro) append_document_intro(page.text(), document);
+    blocks.write(document.children);
+  };
+  if (!parts.outline) return intro_and_blocks();
+  // The outline title is the author's own markup: not escaped.
+  const std::string_view title =
+      settings.outline_title.empty() ? std::string_view("Outline") : std::string_view(settings.outline_title);
+  const auto values = [&](int slot, std::string& out) {
+    if (slot == kLayoutOutlineTitle) out += title;
+    if (slot == kLayoutOutline) append_outline(out, document.children, settings.outline_max_depth);
+  };
+  FillWriter layout(page, cuts.layout);
+  layout.write_pieces(values, kLayoutContent);
+  layout.value_begins(kLayoutContent);
+  intro_and_blocks();
+  layout.value_ends(kLayoutContent);
+  layout.write_pieces(values);
+  layout.finish(values);
+}
+
+// The values of the base template's pairs but the body: the header ribbon (its logo read
+// after the body's images) and the style sheets, read last and in this order.
+std::vector<std::string> base_values(const document::Document& document, const FillCuts& cuts,
+                                     const RenderSettings& settings, const AssetResolver& assets) {
+  const CssPaths& css = settings.css;
+  std::vector<std::string> values(kBase.size());
+  values[kBaseTitle] = escape_html(document.title);
+  if (PageParts(settings).header) values[kBaseHeader] = render_header(document, cuts, settings, assets);
+  values[kBaseCssReset] = css_style_block(assets, css.reset);
+  values[kBaseCssReset + 1] = css_style_block(assets, css.variables);
+  values[kBaseCssReset + 2] = css_style_block(assets, css.layout);
+  values[kBaseCssReset + 3] = css_style_block(assets, css.blocks);
+  values[kBaseCssReset + 4] = css_style_block(assets, css.header);
+  if (!css.cover.empty()) values[kBaseCssCover] = css_style_block(assets, css.cover);
+  return values;
 }
 
 }  // namespace
 
 std::string render_document(const document::Document& document, const TemplateSet& templates, const RenderSettings& settings,
                             const AssetResolver& assets) {
-  const bool intro_on = !is_off(settings.cover_enabled) && !settings.component_off("document_intro");
-  const bool outline_on = !is_off(settings.outline_enabled) && !settings.component_off("outline");
-  const bool header_on = !is_off(settings.header_enabled) && !settings.component_off("header");
-
-  const BlockContext context{templates, settings, assets};
-  // The outline reads only the tree; made first, its size counts in the room below.
-  const std::string outline = outline_on ? render_outline(document.children, settings.outline_max_depth) : std::string();
-  // The page is put together in the body's buffer. Room beyond what the page needs is
-  // address space only, never touched, so a generous guess costs no memory, while growing
+  const FillCuts cuts(templates);
+  // The page is written front to back into one buffer. Room beyond what the page needs is
+  // address space only, never touched, so a generous bound costs no memory, while growing
   // the buffer would hold the old and the new copy at once.
-  std::string body;
-  body.reserve(estimate_page_size(document, templates) + outline.size());
-  if (intro_on) body += render_document_intro(document);
-  for (const document::Node& child : document.children) body += render_block(child, context);
+  std::string out;
+  reserve_room(out, page_room(document, cuts, settings));
+  PageText page(out, cuts.names);
+  write_body(page, cuts, document, settings, assets);
+  const std::vector<std::string> values = base_values(document, cuts, settings, assets);
+  if (fill_base_around(page, cuts, values)) return out;
 
-  std::string layout;
-  if (outline_on) {
-    // The outline title is the author's own markup: not escaped.
-    const std::string title = settings.outline_title.empty() ? "Outline" : settings.outline_title;
-    // The same as one fill of the four pairs; the body moves into the layout, not copied.
-    const std::string around = tpl(templates.layout, {{"{OUTLINE_TITLE}", title}, {"{OUTLINE}", outline}});
-    layout = tpl(tpl_with_owned_value(around, "{CONTENT}", std::move(body)), {{"{BODY}", ""}});
-  } else {
-    layout = std::move(body);
-  }
-
-  // Read after the body, so figure images come before the logo.
-  const std::string header = header_on ? render_header(document, templates, settings, assets) : std::string();
-
-  const CssPaths& css = settings.css;
-  const std::string css_reset = css_style_block(assets, css.reset);
-  const std::string css_variables = css_style_block(assets, css.variables);
-  const std::string css_layout = css_style_block(assets, css.layout);
-  const std::string css_blocks = css_style_block(assets, css.blocks);
-  const std::string css_header = css_style_block(assets, css.header);
-  const std::string css_cover = css.cover.empty() ? std::string() : css_style_block(assets, css.cover);
-
-  // The pairs are filled in three runs (the same result as one), so that the layout, by far
-  // the largest text, takes the page in its own buffer.
-  const std::string around = tpl(templates.base, {{"{TITLE}", escape_html(document.title)}, {"{HEADER}", header}});
-  return tpl(tpl_with_owned_value(around, "{BODY}", std::move(layout)), {{"{COVER}", ""},
-                              {"{CSS_RESET}", css_reset},
-                              {"{CSS_VARIABLES}", css_variables},
-                              {"{CSS_LAYOUT}", css_layout},
-                              {"{CSS_BLOCKS}", css_blocks},
-                              {"{CSS_HEADER}", css_header},
-                              {"{CSS_COVER}", css_cover},
-                              {"{CSS}", ""},
-                              {"{HEADER_SVG_CSS}", ""},
-                              {"{LAYOUT_CSS}", ""},
-                              {"{COVER_CSS}", ""},
-                              {"{SECTION_CSS}", ""},
-                              {"{PARAGRAPH_CSS}", ""},
-                              {"{LIST_CSS}", ""},
-                              {"{FIGURE_CSS}", ""},
-                              {"{CODE_BLOCK_CSS}", ""},
-                              {"{ADMONITION_CSS}", ""},
-                              {"{TABLE_CSS}", ""},
-                              {"{SCRIPTS}", ""}});
+  // The pairs filled in three runs (the same result as one), so that the body, by far the
+  // largest text, takes the page in its own buffer.
+  std::vector<TplPair> pairs;
+  for (std::size_t slot = 0; slot < kBase.size(); ++slot) pairs.emplace_back(kBase[slot], values[slot]);
+  const std::string around = tpl(templates.base, std::span(pairs).first(kBaseBody));
+  return tpl(tpl_with_owned_value(around, kBase[kBaseBody], std::move(out)), std::span(pairs).subspan(kBaseBody + 1));
 }
 
-std::string render_document_intro(const document::Document& document) {
-  std::string out = "<section class=\"svt-doc-intro\"><h1>" + escape_html(document.title) + "</h1>";
+void append_document_intro(std::string& out, const document::Document& document) {
+  out += "<section class=\"svt-doc-intro\"><h1>";
+  append_escaped_html(out, document.title);
+  out += "</h1>";
   if (document.subtitle) {
-    out += "<p class=\"cover-subtitle\" style=\"color:#5a6676;\">" + escape_html(*document.subtitle) + "</p>";
+    out += "<p class=\"cover-subtitle\" style=\"color:#5a6676;\">";
+    append_escaped_html(out, *document.subtitle);
+    out += "</p>";
   }
   if (document.description) {
     out += "<p class=\"svt-paragraph\">";
-    for (const char c : escape_html(*document.description)) {
-      if (c == '\n') {
-        out += "<br/>\n";
-      } else {
-        out += c;
-      }
+    // Escaping leaves line feeds alone: each becomes a line break.
+    const std::string_view description = *document.description;
+    std::size_t line = 0;
+    for (std::size_t newline = description.find('\n'); newline != std::string_view::npos;
+         newline = description.find('\n', line)) {
+      append_escaped_html(out, description.substr(line, newline - line));
+      out += "<br/>\n";
+      line = newline + 1;
     }
+    append_escaped_html(out, description.substr(line));
     out += "</p>";
   }
   if (!document.metadata.empty()) {
     out += "<ul class=\"svt-doc-meta\">";
     for (const auto& [key, value] : document.metadata) {
-      out += "<li><strong>" + escape_html(key) + "</strong>: " + escape_html(value) + "</li>";
+      out += "<li><strong>";
+      append_escaped_html(out, key);
+      out += "</strong>: ";
+      append_escaped_html(out, value);
+      out += "</li>";
     }
     out += "</ul>";
   }
   out += "</section>";
+}
+
+std::string render_document_intro(const document::Document& document) {
+  std::string out;
+  append_document_intro(out, document);
   return out;
 }
 

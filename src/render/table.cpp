@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "common/utf8.hpp"
+#include "render/fills.hpp"
 #include "render/inline.hpp"
 
 namespace scrivlet::render {
@@ -54,10 +55,12 @@ std::vector<CsvRow> parse_csv_rows(std::string_view text) {
   return rows;
 }
 
-std::string render_table(const document::TableNode& table, const TemplateSet& templates) {
-  std::string caption;
-  if (table.caption) caption = "<div class=\"svt-table-caption\">" + escape_html(*table.caption) + "</div>";
+std::string table_caption_html(const document::TableNode& table) {
+  if (!table.caption) return {};
+  return "<div class=\"svt-table-caption\">" + escape_html(*table.caption) + "</div>";
+}
 
+std::string table_html(const document::TableNode& table) {
   const std::vector<CsvRow> rows = parse_csv_rows(table.data_source);
   std::string html = "<table class=\"svt-table-inner\">";
   if (table.columns) {
@@ -80,9 +83,20 @@ std::string render_table(const document::TableNode& table, const TemplateSet& te
     if (rows.empty()) html += "<tr><td></td></tr>";
   }
   html += "</tbody></table>";
+  return html;
+}
 
-  return tpl(templates.table,
-             {{"{CAPTION}", caption}, {"{TABLE}", html}, {"{DATA_SOURCE}", escape_html(table.data_source)}});
+std::string render_table(const document::TableNode& table, const TemplateSet& templates) {
+  const fills::FillCuts cuts(templates);
+  std::string out;
+  PageText page(out, cuts.names);
+  write_table_fill(page, cuts.table, table);
+  return out;
+}
+
+void write_table_fill(PageText& page, const TemplateCut& cut, const document::TableNode& table) {
+  const std::string values[] = {table_caption_html(table), table_html(table), escape_html(table.data_source)};
+  write_fill(page, cut, [&](int slot, std::string& out) { out += values[slot]; });
 }
 
 }  // namespace scrivlet::render

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <span>
 #include <vector>
 
 namespace scrivlet::render {
@@ -127,7 +128,7 @@ TemplateSet load_template_set(const AssetResolver& assets, const RenderSettings&
   return set;
 }
 
-std::string tpl(std::string_view tmpl, std::initializer_list<TplPair> pairs) {
+std::string tpl(std::string_view tmpl, std::span<const TplPair> pairs) {
   // Room for every value once, so the usual single placeholders fill in place.
   std::size_t room = tmpl.size();
   for (const auto& pair : pairs) room += pair.second.size();
@@ -136,73 +137,6 @@ std::string tpl(std::string_view tmpl, std::initializer_list<TplPair> pairs) {
   text.assign(tmpl);
   return tpl(std::move(text), pairs);
 }
-
-namespace {
-
-// Replaces every placeholder found in one left-to-right scan of text by value, in text's
-// own buffer where it can: a value no longer than the placeholder is written over the text
-// already read; a longer one, when the buffer has room and the placeholder occurs a few
-// times, is written from the right at the places the scan found. Otherwise the text is
-// copied once.
-void fill_pair(std::string& text, std::string& spare, std::string_view placeholder, std::string_view value) {
-  const std::size_t p = placeholder.size();
-  const std::size_t v = value.size();
-  std::size_t found = text.find(placeholder);
-  if (found == std::string::npos) return;
-  if (p != 0 && v <= p) {
-    char* data = text.data();
-    std::size_t read = 0;
-    std::size_t write = 0;
-    while (found != std::string::npos) {
-      std::memmove(data + write, data + read, found - read);
-      write += found - read;
-      std::memcpy(data + write, value.data(), v);
-      write += v;
-      read = found + p;
-      found = text.find(placeholder, read);
-    }
-    std::memmove(data + write, data + read, text.size() - read);
-    text.resize(write + text.size() - read);
-    return;
-  }
-  std::array<std::size_t, 64> at;
-  std::size_t count = 0;
-  if (p != 0) {
-    for (std::size_t f = found; f != std::string::npos && count <= at.size(); f = text.find(placeholder, f + p)) {
-      if (count < at.size()) at[count] = f;
-      ++count;
-    }
-  }
-  if (count != 0 && count <= at.size() && text.capacity() - text.size() >= count * (v - p)) {
-    std::size_t read_end = text.size();
-    text.resize(read_end + count * (v - p));  // within the capacity: the buffer stays
-    char* data = text.data();
-    std::size_t write_end = text.size();
-    while (count > 0) {
-      const std::size_t f = at[--count];
-      const std::size_t tail = read_end - (f + p);
-      write_end -= tail;
-      std::memmove(data + write_end, data + f + p, tail);
-      write_end -= v;
-      std::memcpy(data + write_end, value.data(), v);
-      read_end = f;
-    }
-    return;
-  }
-  spare.clear();
-  spare.reserve(text.size() + v);
-  std::size_t copied = 0;
-  while (found != std::string::npos) {
-    spare.append(text, copied, found - copied);
-    spare += value;
-    copied = found + p;
-    found = text.find(placeholder, copied);
-  }
-  spare.append(text, copied, std::string::npos);
-  text.swap(spare);
-}
-
-}  // namespace
 
 namespace {
 
@@ -254,12 +188,24 @@ void replace_at(std::string& text, std::string& spare, const std::vector<std::si
   text.swap(spare);
 }
 
+// Replaces every placeholder found in one left-to-right scan of text by value.
+void fill_pair(std::string& text, std::string& spare, std::vector<std::size_t>& places, std::string_view placeholder,
+               std::string_view value) {
+  places.clear();
+  const std::size_t p = placeholder.size();
+  if (p == 0) return;
+  for (std::size_t f = text.find(placeholder); f != std::string::npos; f = text.find(placeholder, f + p)) {
+    places.push_back(f);
+  }
+  if (!places.empty()) replace_at(text, spare, places, p, value);
+}
+
 // The same fill on a long text whose placeholders all begin with one character: the places
 // of that character are found in one scan and kept up to date through the pairs, so each
 // pair looks only there instead of scanning the whole text again. A placeholder occurs only
 // where its first character does, so each pair finds exactly what its own scan would.
 // Returns false, having changed nothing, when the text holds too many of the character.
-bool fill_pairs_indexed(std::string& text, std::string& spare, std::initializer_list<TplPair> pairs, char lead) {
+bool fill_pairs_indexed(std::string& text, std::string& spare, std::span<const TplPair> pairs, char lead) {
   std::vector<std::size_t> at;
   for (std::size_t f = text.find(lead); f != std::string::npos; f = text.find(lead, f + 1)) {
     if (at.size() >= text.size() / 64) return false;
@@ -307,19 +253,20 @@ bool fill_pairs_indexed(std::string& text, std::string& spare, std::initializer_
 
 }  // namespace
 
-std::string tpl(std::string&& text, std::initializer_list<TplPair> pairs) {
+std::string tpl(std::string&& text, std::span<const TplPair> pairs) {
   std::string result(std::move(text));
   std::string spare;
   // Scanning a long page once per pair is most of the fill's time.
   constexpr std::size_t long_text = std::size_t{1} << 16;
   const bool one_lead = std::all_of(pairs.begin(), pairs.end(), [&](const TplPair& pair) {
-    return !pair.first.empty() && pair.first.front() == pairs.begin()->first.front();
+    return !pair.first.empty() && pair.first.front() == pairs.front().first.front();
   });
   if (pairs.size() > 1 && result.size() >= long_text && one_lead &&
-      fill_pairs_indexed(result, spare, pairs, pairs.begin()->first.front())) {
+      fill_pairs_indexed(result, spare, pairs, pairs.front().first.front())) {
     return result;
   }
-  for (const auto& [placeholder, value] : pairs) fill_pair(result, spare, placeholder, value);
+  std::vector<std::size_t> places;
+  for (const auto& [placeholder, value] : pairs) fill_pair(result, spare, places, placeholder, value);
   return result;
 }
 

@@ -3,6 +3,7 @@
 // copies, the placeholder fill, and style sheets turned into style elements.
 
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -43,9 +44,15 @@ using TplPair = std::pair<std::string_view, std::string_view>;
 // Fills a template: for each pair in order, every occurrence of its placeholder in the
 // current text, found in one left-to-right scan, is replaced by its value. Values are not
 // searched again for their own placeholder but are searched by later pairs.
-std::string tpl(std::string_view tmpl, std::initializer_list<TplPair> pairs);
+std::string tpl(std::string_view tmpl, std::span<const TplPair> pairs);
 // The same on a text the caller gives up, so a large page is not copied once more.
-std::string tpl(std::string&& text, std::initializer_list<TplPair> pairs);
+std::string tpl(std::string&& text, std::span<const TplPair> pairs);
+inline std::string tpl(std::string_view tmpl, std::initializer_list<TplPair> pairs) {
+  return tpl(tmpl, std::span<const TplPair>(pairs.begin(), pairs.size()));
+}
+inline std::string tpl(std::string&& text, std::initializer_list<TplPair> pairs) {
+  return tpl(std::move(text), std::span<const TplPair>(pairs.begin(), pairs.size()));
+}
 // A literal template would match both overloads above.
 inline std::string tpl(const char* tmpl, std::initializer_list<TplPair> pairs) {
   return tpl(std::string_view(tmpl), pairs);

@@ -1,7 +1,11 @@
 #pragma once
 // A document whose one section holds admonitions nested to a given depth, as a sidecar
-// with one reclassify entry per level makes them.
+// with one reclassify entry per level makes them, and a small stack to walk it on.
 
+#include <gtest/gtest.h>
+#include <pthread.h>
+
+#include <functional>
 #include <string>
 
 #include "document/document.hpp"
@@ -38,6 +42,22 @@ inline ParagraphNode& innermost(Document& document) {
     node = &admonition->children[admonition->children.size() == 3 ? 1 : 0];
   }
   return node->as<ParagraphNode>();
+}
+
+// Runs f on a thread with a stack of stack_bytes, far less than a walk that recursed once per
+// level of these trees would need.
+inline void on_small_stack(const std::function<void()>& f, std::size_t stack_bytes) {
+  pthread_attr_t attributes;
+  ASSERT_EQ(pthread_attr_init(&attributes), 0);
+  ASSERT_EQ(pthread_attr_setstacksize(&attributes, stack_bytes), 0);
+  pthread_t thread;
+  const auto run = [](void* arg) -> void* {
+    (*static_cast<const std::function<void()>*>(arg))();
+    return nullptr;
+  };
+  ASSERT_EQ(pthread_create(&thread, &attributes, run, const_cast<std::function<void()>*>(&f)), 0);
+  pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attributes);
 }
 
 }  // namespace scrivlet::document

@@ -2,12 +2,10 @@
 #include "document/number_format.hpp"
 
 #include <gtest/gtest.h>
-#include <pthread.h>
 #include <sys/resource.h>
 
 #include <chrono>
 #include <cmath>
-#include <functional>
 #include <limits>
 #include <new>
 
@@ -334,22 +332,6 @@ TEST(DocumentJson, SizeIsKnownBeforeWriting) {
   for (const Document& doc : cases) EXPECT_EQ(pretty_json_size(doc), document_to_pretty_json(doc).size());
 }
 
-// Runs f on a thread with a stack of 128 KiB, far less than a walk that recursed once per
-// level would need for the trees below.
-void on_small_stack(const std::function<void()>& f) {
-  pthread_attr_t attributes;
-  pthread_attr_init(&attributes);
-  pthread_attr_setstacksize(&attributes, 128 * 1024);
-  pthread_t thread;
-  const auto run = [](void* arg) -> void* {
-    (*static_cast<const std::function<void()>*>(arg))();
-    return nullptr;
-  };
-  ASSERT_EQ(pthread_create(&thread, &attributes, run, const_cast<std::function<void()>*>(&f)), 0);
-  pthread_join(thread, nullptr);
-  pthread_attr_destroy(&attributes);
-}
-
 TEST(DocumentJson, NestingOfEveryKindCostsNoCallStack) {
   constexpr std::size_t depth = 1'000;
   AdmonitionNode admonition{"note", {}, std::nullopt, "a"};
@@ -373,7 +355,7 @@ TEST(DocumentJson, NestingOfEveryKindCostsNoCallStack) {
   Document doc;
   doc.children.push_back(std::move(section));
   std::string json;
-  on_small_stack([&] { json = document_to_pretty_json(doc); });
+  on_small_stack([&] { json = document_to_pretty_json(doc); }, 128 * 1024);
   EXPECT_EQ(json.size(), pretty_json_size(doc));
   const std::string bottom_item = "\n" + std::string(2 * (2 * depth + 5), ' ') + "\"text\": \"bottom\",\n";
   const std::string bottom_value = "\n" + std::string(2 * (depth + 5), ' ') + "\"bottom\"\n";

@@ -196,6 +196,14 @@ std::string render(const std::string& s) {
 
 }  // namespace literal
 
+// One to `most` pieces drawn at random.
+std::string random_text(std::mt19937& random, const std::vector<std::string>& pieces, int most) {
+  std::string text;
+  const int count = 1 + static_cast<int>(random() % most);
+  for (int k = 0; k < count; ++k) text += pieces[random() % pieces.size()];
+  return text;
+}
+
 TEST(RenderInline, AgreesWithTheLiteralScanOnRandomText) {
   const std::vector<std::string> pieces = {
       "a",   "b",   "Z",     "v",      "V",       "1",  "0",        ".",        ".",       "/",        "@",
@@ -205,14 +213,32 @@ TEST(RenderInline, AgreesWithTheLiteralScanOnRandomText) {
       "//",  "z/",  "VV",    "mailto", "x.org/(", "])", ")]",       "}.",       "a[",      "{b"};
   std::mt19937 random(12345);
   for (int round = 0; round < 40000; ++round) {
-    std::string text;
-    const int count = 1 + static_cast<int>(random() % 14);
-    for (int k = 0; k < count; ++k) text += pieces[random() % pieces.size()];
+    const std::string text = random_text(random, pieces, 14);
     ASSERT_EQ(render_inline(text), literal::render(text)) << text;
     const auto [l, t] = split_trailing_punct(text);
     const auto [rl, rt] = literal::split(text);
     ASSERT_EQ(std::string(l) + "|" + std::string(t), rl + "|" + rt) << text;
   }
+}
+
+// Long texts cross the 16-byte blocks of the scan at every offset; the bound on the output's
+// length must hold whatever links and entities the text makes.
+TEST(RenderInline, LongTextsAgreeWithTheLiteralScanAndStayWithinTheBound) {
+  const std::vector<std::string> pieces = {
+      "alpha ",  "beta",   " ",      "x.org",  ".",       ":",          "&",   "<",        "\"",        "'",
+      "\n",      "\r\n",   "a.io/&", "3.14 ",  "https://", "mailto:a@b", "(",   ")",        "\xC2\xA0", "\xE3\x80\x80",
+      "\xC3\xA9", "a.bc ",  "v1.2",   "@",      "www.",    "/",          "-",   "e.g. ",    "\t",        "q.co)."};
+  std::mt19937 random(777);
+  for (int round = 0; round < 3000; ++round) {
+    const std::string text = random_text(random, pieces, 120);
+    const std::string html = render_inline(text);
+    ASSERT_EQ(html, literal::render(text)) << text;
+    ASSERT_LE(html.size(), inline_size_bound(text)) << text;
+  }
+  // The densest links: the shortest domain names, one per word.
+  std::string dense;
+  for (int k = 0; k < 1000; ++k) dense += "a.bc x.io/&&&a ";
+  EXPECT_LE(render_inline(dense).size(), inline_size_bound(dense));
 }
 
 // Every letter or digit starts a new link candidate that runs to the end of its word, so a

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "render/outline.hpp"
 #include "render_test_support.hpp"
 
@@ -52,6 +54,36 @@ TEST(Slugify, KeepsAsciiWordCharactersAndFoldsHyphens) {
       {"x-!-y", "x-y"},
   };
   for (const auto& [text, slug] : cases) EXPECT_EQ(slugify(text), slug) << text;
+}
+
+// Slugs written as the rules read: map every character, fold runs of hyphens, trim them.
+std::string literal_slug(const std::string& text) {
+  std::string out;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    const char32_t c = decode_utf8(text, pos);
+    if (c >= 'A' && c <= 'Z') out += static_cast<char>(c - 'A' + 'a');
+    if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_') out += static_cast<char>(c);
+    if (c == '.' || is_white_space(c)) out += '-';
+  }
+  while (out.find("--") != std::string::npos) out.replace(out.find("--"), 2, "-");
+  while (!out.empty() && out.front() == '-') out.erase(0, 1);
+  while (!out.empty() && out.back() == '-') out.pop_back();
+  return out;
+}
+
+TEST(Slugify, AgreesWithTheRulesOnRandomText) {
+  const std::string pieces[] = {"A", "z", "9", "_", "-", ".", " ", "\t", "!", "(", "\xC3\x9C", "\xC2\xA0", "\xE3\x80\x80",
+                                "\xE2\x80\xAF", "--", "Sec", "1.2"};
+  std::mt19937 random(5);
+  for (int round = 0; round < 20000; ++round) {
+    std::string text;
+    for (int k = static_cast<int>(random() % 10); k > 0; --k) text += pieces[random() % std::size(pieces)];
+    ASSERT_EQ(slugify(text), literal_slug(text)) << text;
+    // A section without an id takes the slug of its number, a hyphen and its title.
+    const std::string number = pieces[random() % std::size(pieces)];
+    ASSERT_EQ(section_anchor(section(number, text, 1, "")), literal_slug(number + "-" + text)) << number << text;
+  }
 }
 
 TEST(SectionAnchor, FromNodeIdElseNumberAndTitle) {

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "render/blocks.hpp"
 #include "render/outline.hpp"
 #include "render/page.hpp"
 #include "render/render.hpp"
+#include "deep_tree_support.hpp"
 #include "render_test_support.hpp"
 
 namespace scrivlet::render {
@@ -445,6 +448,34 @@ TEST(DocumentIntro, TitleSubtitleDescriptionAndMetadata) {
             "style=\"color:#5a6676;\"></p><p class=\"svt-paragraph\">one &lt;1&gt;<br/>\ntwo https://x.org</p>"
             "<ul class=\"svt-doc-meta\"><li><strong>Key&amp;</strong>: &lt;v&gt;</li><li><strong>Version</strong>: "
             "1</li><li><strong>_comments</strong>: c\nd</li></ul></section>");
+}
+
+TEST(RenderDepth, AHundredThousandNestedAdmonitionsInLinearTimeOnASmallStack) {
+  constexpr std::size_t kDepth = 100000;
+  const Document document = deep_document(kDepth);
+  RenderSettings settings;
+  settings.outline_enabled = false;
+  settings.header_enabled = false;
+  settings.cover_enabled = false;
+  testing::MemoryAssetResolver assets;
+  std::string page;
+  const auto start = std::chrono::steady_clock::now();
+  on_small_stack([&] { page = render_document(document, builtin_templates(), settings, assets); }, 256 * 1024);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+
+  const std::string open =
+      "<aside class=\"svt-admonition svt-admonition-note\">\n  <div class=\"svt-admonition-title\">note</div>\n"
+      "  <div class=\"svt-admonition-body\">";
+  const std::string close = "</div>\n</aside>";
+  const auto paragraph = [](const std::string& text) { return "<p class=\"svt-paragraph\">" + text + "</p>"; };
+  std::string body;
+  for (std::size_t level = kDepth - 1; level >= 1; --level) body += open + paragraph("before " + std::to_string(level));
+  body += open + paragraph("bottom") + close;
+  for (std::size_t level = 1; level < kDepth; ++level) body += paragraph("after " + std::to_string(level)) + close;
+  const std::size_t at = page.find(open);
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_EQ(page.compare(at, body.size(), body), 0);
+  EXPECT_TRUE(page.substr(at + body.size()).starts_with("\n  </div>\n</section>"));
 }
 
 }  // namespace

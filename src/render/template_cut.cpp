@@ -1,0 +1,169 @@
+#include "render/template_cut.hpp"
+
+#include <algorithm>
+
+namespace scrivlet::render {
+
+bool is_name_char(char c) { return (c >= 'A' && c <= 'Z') || c == '_'; }
+
+bool is_placeholder(std::string_view text) {
+  return text.size() >= 3 && text.front() == '{' && text.back() == '}' &&
+         std::all_of(text.begin() + 1, text.end() - 1, is_name_char);
+}
+
+int SlotNames::add(std::string_view placeholder) {
+  const int known = find(placeholder);
+  if (known >= 0 || names_.size() >= kMaxNames) return known;
+  names_.emplace_back(placeholder);
+  longest_name_ = std::max(longest_name_, placeholder.size() - 2);
+  return static_cast<int>(names_.size() - 1);
+}
+
+int SlotNames::find(std::string_view placeholder) const {
+  for (std::size_t k = 0; k < names_.size(); ++k) {
+    if (names_[k] == placeholder) return static_cast<int>(k);
+  }
+  return -1;
+}
+
+bool value_is_inert(std::string_view value, SlotSet later, bool followed, const SlotNames& names) {
+  if (later == 0) return true;
+  bool inert = true;
+  const std::size_t stop = names.scan(value, 0, [&](std::size_t, int slot) {
+    if ((later >> slot) & 1) inert = false;
+  });
+  return inert && (stop == value.size() || !followed);
+}
+
+TemplateCut::TemplateCut(std::string_view tmpl, std::span<const std::string_view> placeholders, SlotNames& names)
+    : template_(tmpl),
+      occurrences_(placeholders.size(), 0),
+      later_(placeholders.size(), 0),
+      followed_(placeholders.size(), false) {
+  bool well_formed = placeholders.size() <= SlotNames::kMaxNames;
+  std::vector<int> numbers;
+  for (const std::string_view placeholder : placeholders) {
+    placeholders_.emplace_back(placeholder);
+    const int number = is_placeholder(placeholder) ? names.add(placeholder) : -1;
+    // Two pairs of one placeholder would need the second to search the first's value.
+    if (number < 0 || std::find(numbers.begin(), numbers.end(), number) != numbers.end()) well_formed = false;
+    numbers.push_back(number);
+    longest_name_ = std::max(longest_name_, placeholder.size() - 2);
+  }
+  if (!well_formed) return;
+  for (std::size_t slot = placeholders.size(); slot-- > 1;) {
+    later_[slot - 1] = later_[slot] | (SlotSet{1} << numbers[slot]);
+  }
+  cut(placeholders);
+}
+
+namespace {
+
+// A byte that the template does not hold, to mark slots: first those that never stand in
+// UTF-8, then control characters; 0 when the template holds them all.
+char marker_byte(std::string_view tmpl) {
+  static constexpr unsigned char kCandidates[] = {0xFF, 0xFE, 0xFD, 0xFC, 0xFB, 0xFA, 0xF9, 0xF8, 0xF7, 0xF6, 0xF5,
+                                                  0xC1, 0xC0, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08};
+  for (const unsigned char candidate : kCandidates) {
+    if (tmpl.find(static_cast<char>(candidate)) == std::string_view::npos) return static_cast<char>(candidate);
+  }
+  return 0;
+}
+
+}  // namespace
+
+void TemplateCut::cut(std::span<const std::string_view> placeholders) {
+  const char marker = marker_byte(template_);
+  if (marker == 0) return;
+  // The real fill with inert values ("{" never stands in them) finds exactly the template's
+  // own placeholders, in the order the pairs find them.
+  std::vector<std::string> markers;
+  std::vector<TplPair> pairs;
+  for (std::size_t slot = 0; slot < placeholders.size(); ++slot) {
+    markers.push_back({marker, static_cast<char>(0x80 + slot)});
+  }
+  for (std::size_t slot = 0; slot < placeholders.size(); ++slot) pairs.emplace_back(placeholders[slot], markers[slot]);
+  cut_ = tpl(std::string_view(template_), pairs);
+
+  std::size_t text_begin = 0;
+  for (std::size_t pos = cut_.find(marker); pos != std::string::npos; pos = cut_.find(marker, text_begin)) {
+    if (pos > text_begin) pieces_.push_back({text_begin, pos - text_begin, -1});
+    const int slot = static_cast<unsigned char>(cut_[pos + 1]) - 0x80;
+    pieces_.push_back({0, 0, slot});
+    ++occurrences_[slot];
+    text_begin = pos + 2;
+  }
+  if (text_begin < cut_.size()) pieces_.push_back({text_begin, cut_.size() - text_begin, -1});
+  for (std::size_t k = 0; k + 1 < pieces_.size(); ++k) {
+    const Piece& next = pieces_[k + 1];
+    const char first = next.slot < 0 ? cut_[next.begin] : '{';
+    if (pieces_[k].slot >= 0 && (next.slot >= 0 || is_name_char(first) || first == '}')) {
+      followed_[pieces_[k].slot] = true;
+    }
+  }
+  sliceable_ = !open_before_slots();
+}
+
+// True when text right before the slot of a pair with later pairs ends in an open
+// placeholder, which a value could close.
+bool TemplateCut::open_before_slots() const {
+  for (std::size_t k = 1; k < pieces_.size(); ++k) {
+    const Piece& slot = pieces_[k];
+    const Piece& before = pieces_[k - 1];
+    if (slot.slot < 0 || later_[slot.slot] == 0 || before.slot >= 0) continue;
+    const std::string_view text = piece_text(before);
+    std::size_t name = 0;
+    while (name < text.size() && name <= longest_name_ && is_name_char(text[text.size() - 1 - name])) ++name;
+    if (name < text.size() && name <= longest_name_ && text[text.size() - 1 - name] == '{') return true;
+  }
+  return false;
+}
+
+std::string TemplateCut::plain_fill(std::span<const std::string> values) const {
+  std::vector<TplPair> pairs;
+  for (std::size_t slot = 0; slot < placeholders_.size(); ++slot) pairs.emplace_back(placeholders_[slot], values[slot]);
+  return tpl(std::string_view(template_), pairs);
+}
+
+bool PageText::inert_since(std::size_t begin, SlotSet later, bool followed) {
+  if (later == 0) return true;
+  // The scan stops only at an open placeholder that runs to the end, which holds no whole one.
+  scanned_ = names_.scan(text_, scanned_, [&](std::size_t at, int slot) { marks_.push_back({at, slot}); });
+  if (scanned_ < text_.size() && followed) return false;
+  for (std::size_t k = marks_.size(); k-- > 0 && marks_[k].at >= begin;) {
+    if ((later >> marks_[k].slot) & 1) return false;
+  }
+  return true;
+}
+
+void PageText::truncate(std::size_t size) {
+  text_.resize(size);
+  // A placeholder found before `keep` ends before `size`, so it still stands.
+  const std::size_t reach = names_.longest_name() + 1;
+  const std::size_t keep = size > reach ? size - reach : 0;
+  while (!marks_.empty() && marks_.back().at >= keep) marks_.pop_back();
+  scanned_ = std::min(scanned_, keep);
+}
+
+void FillWriter::value_ends(int slot) {
+  if (slot >= static_cast<int>(kMaxSlots)) return;
+  regions_[slot].end = page_->size();
+  // A value whose slot stands nowhere is not inserted: what it holds cannot matter.
+  if (inert_ && cut_->occurrences(slot) > 0 && !((braceless_ >> slot) & 1) &&
+      !page_->inert_since(regions_[slot].begin, cut_->later(slot), cut_->followed(slot))) {
+    inert_ = false;
+  }
+}
+
+void FillWriter::copy_value(int slot) {
+  const Region region = regions_[slot];
+  std::string& out = page_->text();
+  out.append(out, region.begin, region.end - region.begin);
+}
+
+void FillWriter::write_plain(std::span<const std::string> values) {
+  page_->truncate(start_);
+  page_->text() += cut_->plain_fill(values);
+}
+
+}  // namespace scrivlet::render
