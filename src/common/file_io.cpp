@@ -63,11 +63,11 @@ Result<std::string> read_file_text(const std::string& path) {
   return data;
 }
 
-Status write_file(const std::string& path, std::string_view data) {
-  Descriptor fd(open_retrying(path, O_WRONLY | O_CREAT | O_TRUNC, 0666));
-  if (fd.get() < 0) return os_error(errno);
+namespace {
+
+Status write_all(int fd, std::string_view data) {
   while (!data.empty()) {
-    const ssize_t n = ::write(fd.get(), data.data(), data.size());
+    const ssize_t n = ::write(fd, data.data(), data.size());
     if (n < 0) {
       if (errno == EINTR) continue;
       return os_error(errno);
@@ -76,6 +76,18 @@ Status write_file(const std::string& path, std::string_view data) {
     data.remove_prefix(static_cast<std::size_t>(n));
   }
   return {};
+}
+
+}  // namespace
+
+Status write_file(const std::string& path, std::string_view data) {
+  const int fd = open_retrying(path, O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  if (fd < 0) return os_error(errno);
+  Status written = write_all(fd, data);
+  // On network file systems and under quotas a failed write-back shows only here (EIO,
+  // EDQUOT, ENOSPC). The descriptor is released whatever close says, so it is not retried.
+  if (::close(fd) != 0 && written.ok()) return os_error(errno);
+  return written;
 }
 
 }  // namespace scrivlet

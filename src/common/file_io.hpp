@@ -15,7 +15,8 @@ Result<std::string> read_file_bytes(const std::string& path);
 // The file's bytes, which must be valid UTF-8 ("stream did not contain valid UTF-8").
 Result<std::string> read_file_text(const std::string& path);
 
-// Creates or truncates path (mode 0666 less the umask) and writes data whole.
+// Creates or truncates path (mode 0666 less the umask) and writes data whole. A failure to
+// write or to close the file is an error.
 Status write_file(const std::string& path, std::string_view data);
 
 }  // namespace scrivlet
