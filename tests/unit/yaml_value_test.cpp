@@ -183,6 +183,13 @@ TEST(YamlDocuments, EmptyTextsAndTheOneDocumentRule) {
   EXPECT_EQ(parse_error("a: 1\n...\nb: [\n"), multi);
 }
 
+TEST(YamlDocuments, EmptyViewWithoutStorageIsNull) {
+  // A default view holds no pointer at all; libyaml must still get one.
+  auto r = parse_yaml_value(std::string_view{});
+  ASSERT_TRUE(r.ok()) << r.error().message();
+  EXPECT_TRUE(r->is_null());
+}
+
 TEST(YamlDocuments, LibyamlProblemsWithPositionsAndContexts) {
   EXPECT_EQ(parse_error("a:\n  b: 1\n  c: d: e\n"), "mapping values are not allowed in this context at line 3 column 7");
   EXPECT_EQ(parse_error("x:\n  a:\n    b: 1\n   c: 2\n"),
