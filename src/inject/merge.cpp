@@ -209,13 +209,15 @@ struct EntryLists {
 Result<EntryLists> read_entry_lists(std::string_view sidecar_text) {
   auto root = parse_yaml_value(sidecar_text);
   if (!root.ok()) return Error::wrap("failed to parse sidecar YAML", std::move(root).error());
-  // Both lists are read whole before anything changes.
-  auto injections = read_entry_list(*root, "injections");
+  // Both lists are read whole before anything changes, and share one budget for their copies.
+  yaml::CopyBudget budget;
+  auto injections = read_entry_list(*root, "injections", budget);
   if (!injections.ok()) {
     return Error::wrap("failed to extract injections from sidecar YAML", std::move(injections).error());
   }
-  auto reclassify = read_entry_list(*root, "reclassify");
+  auto reclassify = read_entry_list(*root, "reclassify", budget);
   if (!reclassify.ok()) {
+    // Deliberately the message of the injections list: both lists hold injection entries.
     return Error::wrap("failed to extract injections from sidecar YAML", std::move(reclassify).error());
   }
   return EntryLists{std::move(*reclassify), std::move(*injections)};

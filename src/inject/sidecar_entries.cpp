@@ -5,6 +5,7 @@
 
 namespace scrivlet::inject {
 
+using yaml::CopyBudget;
 using yaml::Mapping;
 using yaml::Number;
 using yaml::Value;
@@ -80,49 +81,66 @@ Error invalid_type(const Value& value, std::string_view expected) {
   return Error("invalid type: " + describe_unexpected(value) + ", expected " + std::string(expected));
 }
 
-Result<std::string> required_string(const Value& raw) {
+// The string a value holds, looking through tags.
+Result<const std::string*> string_in(const Value& raw) {
   const Value& v = untag(raw);
   if (v.kind() != Value::Kind::String) return invalid_type(v, "a string");
-  return v.as_string();
+  return &v.as_string();
+}
+
+// Everything an entry keeps is copied out of the tree, and what the copy adds through aliases
+// is taken from the budget before it is made.
+Result<std::string> required_string(const Value& raw, CopyBudget& budget) {
+  auto s = string_in(raw);
+  if (!s.ok()) return std::move(s).error();
+  if (auto taken = budget.take(untag(raw)); !taken.ok()) return std::move(taken).error();
+  return **s;
 }
 
 // An untagged null is absent; a tagged one is a unit value and fails.
-Status optional_string(const Value& raw, std::optional<std::string>& out) {
+Status optional_string(const Value& raw, std::optional<std::string>& out, CopyBudget& budget) {
   if (raw.is_null()) return {};
-  auto s = required_string(raw);
+  auto s = required_string(raw, budget);
   if (!s.ok()) return std::move(s).error();
   out = std::move(*s);
   return {};
 }
 
-Result<std::vector<std::string>> string_list(const Value& list) {
+// The strings of a sequence (none for null); the caller has taken the copy from the budget.
+Result<std::vector<std::string>> copied_strings(const Value& list) {
   std::vector<std::string> out;
   if (list.is_null()) return out;
   if (list.kind() != Value::Kind::Sequence) return invalid_type(list, "a sequence");
   for (const auto& element : list.as_sequence()) {
-    auto s = required_string(element);
+    auto s = string_in(element);
     if (!s.ok()) return std::move(s).error();
-    out.push_back(std::move(*s));
+    out.push_back(**s);
   }
   return out;
 }
 
-Status optional_string_list(const Value& raw, std::optional<std::vector<std::string>>& out) {
+Status optional_string_list(const Value& raw, std::optional<std::vector<std::string>>& out, CopyBudget& budget) {
   if (raw.is_null()) return {};
-  auto list = string_list(untag(raw));
+  const Value& v = untag(raw);
+  if (v.kind() == Value::Kind::Sequence) {
+    if (auto taken = budget.take(v); !taken.ok()) return taken;
+  }
+  auto list = copied_strings(v);
   if (!list.ok()) return std::move(list).error();
   out = std::move(*list);
   return {};
 }
 
-Status optional_rows(const Value& raw, std::optional<std::vector<std::vector<std::string>>>& out) {
+Status optional_rows(const Value& raw, std::optional<std::vector<std::vector<std::string>>>& out,
+                     CopyBudget& budget) {
   if (raw.is_null()) return {};
   const Value& v = untag(raw);
   std::vector<std::vector<std::string>> rows;
   if (!v.is_null()) {
     if (v.kind() != Value::Kind::Sequence) return invalid_type(v, "a sequence");
+    if (auto taken = budget.take(v); !taken.ok()) return taken;
     for (const auto& row : v.as_sequence()) {
-      auto cells = string_list(untag(row));
+      auto cells = copied_strings(untag(row));
       if (!cells.ok()) return std::move(cells).error();
       rows.push_back(std::move(*cells));
     }
@@ -186,7 +204,7 @@ std::optional<InjectionSpec::Field> InjectionSpec::visit_str(std::string_view ke
   return find_field(kEntryFields, key);
 }
 
-Result<TargetSpec> TargetSpec::visit_map(const Mapping& mapping) {
+Result<TargetSpec> TargetSpec::visit_map(const Mapping& mapping, CopyBudget& budget) {
   TargetSpec t;
   std::bitset<std::size(kTargetFields)> seen;
   for (const auto& [raw_key, value] : mapping) {
@@ -195,6 +213,8 @@ Result<TargetSpec> TargetSpec::visit_map(const Mapping& mapping) {
     const auto field = visit_str(*key);
     if (!field) {
       if (value.holds_tag()) return Error("untagged and internally tagged enums do not support enum input");
+      // Only the key is copied: the value is shared, and only the key is ever shown.
+      if (auto taken = budget.take(untag(raw_key)); !taken.ok()) return std::move(taken).error();
       t.unknown_keys.insert_or_assign(std::move(*key), value);
       continue;
     }
@@ -204,7 +224,7 @@ Result<TargetSpec> TargetSpec::visit_map(const Mapping& mapping) {
     Status st;
     switch (*field) {
       case Field::Section: {
-        auto s = required_string(value);
+        auto s = required_string(value, budget);
         if (!s.ok()) return std::move(s).error();
         t.section = std::move(*s);
         break;
@@ -235,7 +255,7 @@ Result<TargetSpec> TargetSpec::visit_map(const Mapping& mapping) {
   return t;
 }
 
-Result<InjectionSpec> InjectionSpec::visit_map(const Mapping& mapping) {
+Result<InjectionSpec> InjectionSpec::visit_map(const Mapping& mapping, CopyBudget& budget) {
   InjectionSpec e;
   std::bitset<std::size(kEntryFields)> seen;
   for (const auto& [raw_key, value] : mapping) {
@@ -248,36 +268,40 @@ Result<InjectionSpec> InjectionSpec::visit_map(const Mapping& mapping) {
     seen[bit] = true;
     Status st;
     switch (*field) {
-      case Field::Id: st = optional_string(value, e.id); break;
+      case Field::Id: st = optional_string(value, e.id, budget); break;
       case Field::Type: {
-        auto s = required_string(value);
+        auto s = required_string(value, budget);
         if (!s.ok()) return std::move(s).error();
         e.type = std::move(*s);
         break;
       }
-      case Field::Level: st = optional_string(value, e.level); break;
-      case Field::Title: st = optional_string(value, e.title); break;
-      case Field::Text: st = optional_string(value, e.text); break;
-      case Field::Src: st = optional_string(value, e.src); break;
-      case Field::Alt: st = optional_string(value, e.alt); break;
-      case Field::Caption: st = optional_string(value, e.caption); break;
-      case Field::Width: st = optional_string(value, e.width); break;
-      case Field::Alignment: st = optional_string(value, e.alignment); break;
-      case Field::Language: st = optional_string(value, e.language); break;
-      case Field::Code: st = optional_string(value, e.code); break;
-      case Field::Content: st = optional_string(value, e.content); break;
-      case Field::Headers: st = optional_string_list(value, e.headers); break;
-      case Field::Rows: st = optional_rows(value, e.rows); break;
-      case Field::Csv: st = optional_string(value, e.csv); break;
-      case Field::DataSource: st = optional_string(value, e.data_source); break;
-      case Field::Columns: st = optional_string_list(value, e.columns); break;
+      case Field::Level: st = optional_string(value, e.level, budget); break;
+      case Field::Title: st = optional_string(value, e.title, budget); break;
+      case Field::Text: st = optional_string(value, e.text, budget); break;
+      case Field::Src: st = optional_string(value, e.src, budget); break;
+      case Field::Alt: st = optional_string(value, e.alt, budget); break;
+      case Field::Caption: st = optional_string(value, e.caption, budget); break;
+      case Field::Width: st = optional_string(value, e.width, budget); break;
+      case Field::Alignment: st = optional_string(value, e.alignment, budget); break;
+      case Field::Language: st = optional_string(value, e.language, budget); break;
+      case Field::Code: st = optional_string(value, e.code, budget); break;
+      case Field::Content: st = optional_string(value, e.content, budget); break;
+      case Field::Headers: st = optional_string_list(value, e.headers, budget); break;
+      case Field::Rows: st = optional_rows(value, e.rows, budget); break;
+      case Field::Csv: st = optional_string(value, e.csv, budget); break;
+      case Field::DataSource: st = optional_string(value, e.data_source, budget); break;
+      case Field::Columns: st = optional_string_list(value, e.columns, budget); break;
       case Field::RenderHints:
-        if (!value.is_null()) e.render_hints = value;
+        // Kept shared here; the merge copies the hints into the node.
+        if (!value.is_null()) {
+          st = budget.take(value);
+          if (st.ok()) e.render_hints = value;
+        }
         break;
       case Field::Target: {
         const Value& v = untag(value);
         if (!v.is_null() && v.kind() != Value::Kind::Mapping) return invalid_type(v, "struct TargetSpec");
-        auto target = TargetSpec::visit_map(mapping_or_empty(v));
+        auto target = TargetSpec::visit_map(mapping_or_empty(v), budget);
         if (!target.ok()) return std::move(target).error();
         e.target = std::move(*target);
         break;
@@ -290,7 +314,7 @@ Result<InjectionSpec> InjectionSpec::visit_map(const Mapping& mapping) {
   return e;
 }
 
-Result<std::vector<InjectionSpec>> read_entry_list(const Value& root, std::string_view key) {
+Result<std::vector<InjectionSpec>> read_entry_list(const Value& root, std::string_view key, CopyBudget& budget) {
   std::vector<InjectionSpec> entries;
   const Value* found = index_into(root, key);
   if (!found) {
@@ -305,7 +329,7 @@ Result<std::vector<InjectionSpec>> read_entry_list(const Value& root, std::strin
     if (!element.is_null() && element.kind() != Value::Kind::Mapping) {
       return invalid_type(element, "struct InjectionSpec");
     }
-    auto entry = InjectionSpec::visit_map(mapping_or_empty(element));
+    auto entry = InjectionSpec::visit_map(mapping_or_empty(element), budget);
     if (!entry.ok()) return std::move(entry).error();
     entries.push_back(std::move(*entry));
   }

@@ -51,7 +51,7 @@ struct TargetSpec {
   // Every other key of the target mapping, by key text in byte order.
   std::map<std::string, yaml::Value> unknown_keys;
 
-  static Result<TargetSpec> visit_map(const yaml::Mapping& mapping);
+  static Result<TargetSpec> visit_map(const yaml::Mapping& mapping, yaml::CopyBudget& budget);
   // The field of that exact name, or none for an unknown key.
   static std::optional<Field> visit_str(std::string_view key);
 };
@@ -102,14 +102,15 @@ struct InjectionSpec {
   std::optional<yaml::Value> render_hints;  // kept as written, tags included
   TargetSpec target;
 
-  static Result<InjectionSpec> visit_map(const yaml::Mapping& mapping);
+  static Result<InjectionSpec> visit_map(const yaml::Mapping& mapping, yaml::CopyBudget& budget);
   // The field of that exact name, or none: the key is then ignored.
   static std::optional<Field> visit_str(std::string_view key);
 };
 
 // The list under key ("injections" or "reclassify") at the top level, else under "structure";
-// empty when neither holds it.
-Result<std::vector<InjectionSpec>> read_entry_list(const yaml::Value& root, std::string_view key);
+// empty when neither holds it. What the entries copy out of root is taken from budget.
+Result<std::vector<InjectionSpec>> read_entry_list(const yaml::Value& root, std::string_view key,
+                                                   yaml::CopyBudget& budget);
 
 // How "invalid type" messages describe a value: "unit value", "integer `5`", "string \"x\"", ...
 std::string describe_unexpected(const yaml::Value& value);

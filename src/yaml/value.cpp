@@ -91,7 +91,9 @@ struct Value::Data {
   Alternatives v;
   std::size_t hash = 0;
   bool holds_tag = false;
-  std::uint64_t nodes = 1;  // with shared subtrees counted each time they stand
+  // What copying the value out builds, shared subtrees counted each time they stand.
+  std::uint64_t nodes = 1;
+  std::uint64_t bytes = 0;
 };
 
 namespace {
@@ -116,39 +118,44 @@ Value Value::number(Number v) {
 
 Value Value::string(std::string v) {
   const std::size_t h = mix(3, std::hash<std::string>{}(v));
-  return Value(std::make_shared<const Data>(Data{std::move(v), h}));
+  const std::uint64_t bytes = v.size();
+  return Value(std::make_shared<const Data>(Data{std::move(v), h, false, 1, bytes}));
 }
 
 Value Value::sequence(Sequence v) {
   std::size_t h = 4;
   bool tagged = false;
-  std::uint64_t nodes = 1;
+  std::uint64_t nodes = 1, bytes = 0;
   for (const auto& e : v) {
     h = mix(h, e.hash());
     tagged = tagged || e.holds_tag();
     nodes = add_saturating(nodes, e.node_count());
+    bytes = add_saturating(bytes, e.text_bytes());
   }
-  return Value(std::make_shared<const Data>(Data{std::move(v), h, tagged, nodes}));
+  return Value(std::make_shared<const Data>(Data{std::move(v), h, tagged, nodes, bytes}));
 }
 
 Value Value::mapping(Mapping v) {
   // Order-independent, like mapping equality.
   std::size_t sum = 0;
   bool tagged = false;
-  std::uint64_t nodes = 1;
+  std::uint64_t nodes = 1, bytes = 0;
   for (const auto& [k, val] : v) {
     sum += mix(k.hash(), val.hash());
     tagged = tagged || k.holds_tag() || val.holds_tag();
     nodes = add_saturating(nodes, add_saturating(k.node_count(), val.node_count()));
+    bytes = add_saturating(bytes, add_saturating(k.text_bytes(), val.text_bytes()));
   }
   const std::size_t h = mix(5, sum);
-  return Value(std::make_shared<const Data>(Data{std::move(v), h, tagged, nodes}));
+  return Value(std::make_shared<const Data>(Data{std::move(v), h, tagged, nodes, bytes}));
 }
 
 Value Value::tagged(Tag tag, Value inner) {
   const std::size_t h = mix(mix(6, std::hash<std::string_view>{}(tag_core(tag.text))), inner.hash());
   const std::uint64_t nodes = add_saturating(1, inner.node_count());
-  return Value(std::make_shared<const Data>(Data{TaggedData{std::move(tag), std::move(inner)}, h, true, nodes}));
+  const std::uint64_t bytes = add_saturating(tag.text.size(), inner.text_bytes());
+  return Value(
+      std::make_shared<const Data>(Data{TaggedData{std::move(tag), std::move(inner)}, h, true, nodes, bytes}));
 }
 
 Value::Kind Value::kind() const { return data_ ? static_cast<Kind>(data_->v.index()) : Kind::Null; }
@@ -166,6 +173,54 @@ std::size_t Value::hash() const { return data_ ? data_->hash : 1; }
 bool Value::holds_tag() const { return data_ && data_->holds_tag; }
 
 std::uint64_t Value::node_count() const { return data_ ? data_->nodes : 1; }
+
+std::uint64_t Value::text_bytes() const { return data_ ? data_->bytes : 0; }
+
+namespace {
+
+// A copied node costs about this much besides its text: the header of a string or a JSON value.
+constexpr std::uint64_t kNodeCost = 32;
+
+std::uint64_t copy_cost(const Value& value) {
+  const std::uint64_t nodes = value.node_count();
+  if (nodes > std::numeric_limits<std::uint64_t>::max() / kNodeCost) return std::numeric_limits<std::uint64_t>::max();
+  return add_saturating(nodes * kNodeCost, value.text_bytes());
+}
+
+}  // namespace
+
+Status CopyBudget::take(const Value& value) {
+  std::uint64_t added = 0;
+  if (value.data_) added = copied_.insert(value.data_.get()).second ? added_within(value) : copy_cost(value);
+  if (added > left_) return Error(kRepetitionLimitMessage);
+  left_ -= added;
+  return {};
+}
+
+// A node held in one place only is copied once with the value around it; one that aliases
+// share (held in several places) is free the first time and costs its whole extent after.
+std::uint64_t CopyBudget::added_within(const Value& value) {
+  std::uint64_t added = 0;
+  const auto add = [&](const Value& part) {
+    if (!part.data_ || added > left_) return;
+    const bool again = part.data_.use_count() > 1 && !copied_.insert(part.data_.get()).second;
+    added = add_saturating(added, again ? copy_cost(part) : added_within(part));
+  };
+  switch (value.kind()) {
+    case Value::Kind::Sequence:
+      for (const auto& element : value.as_sequence()) add(element);
+      break;
+    case Value::Kind::Mapping:
+      for (const auto& [key, val] : value.as_mapping()) {
+        add(key);
+        add(val);
+      }
+      break;
+    case Value::Kind::Tagged: add(value.inner()); break;
+    default: break;
+  }
+  return added;
+}
 
 namespace {
 
