@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <new>
 #include <string_view>
 
 #include "cli/command_line.hpp"
@@ -74,8 +75,17 @@ int run_command(int argc, char** argv) {
     if (result) return 0;
     write_all(STDERR_FILENO, format_error_report(result.error()));
     return 1;
+  } catch (const std::bad_alloc&) {
+    // The command's memory is released by now, so the short report fits; if even it does not,
+    // the same text is written from a constant.
+    try {
+      write_all(STDERR_FILENO, format_error_report(Error("out of memory")));
+    } catch (const std::bad_alloc&) {
+      write_all(STDERR_FILENO, "Error: out of memory\n");
+    }
+    return 1;
   } catch (const std::exception& e) {
-    // An internal invariant failed (or memory ran out): no ordinary input gets here.
+    // An internal invariant failed: no ordinary input gets here.
     write_all(STDERR_FILENO, std::string("internal error: ") + e.what() + "\n");
     return 101;
   }
