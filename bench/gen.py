@@ -1,17 +1,29 @@
 #!/usr/bin/env python3
-"""Writes a deterministic large project: input.svt and SIDECAR/sidecar.yaml.
+"""Writes deterministic benchmark projects.
 
 Usage: gen.py DIR MEGABYTES
-Sections at three levels, paragraphs of about 300 characters with URLs, bullet and
-ordered lists, and one injection per 20 sections of each kind (figure, code block,
-table, admonition, paragraph).
+       gen.py DIR --placement N [--select after_paragraph|after_block|append]
+
+The first form writes DIR/input.svt, DIR/SIDECAR/sidecar.yaml and DIR/input.md: sections
+at three levels, paragraphs of about 300 characters with URLs, bullet and ordered lists,
+and one injection per 20 sections of each kind (figure, code block, table, admonition,
+paragraph). input.md holds the same words as Markdown (the cover as a title heading and
+paragraphs, numbered headings as # to ###, the same lists), for Markdown converters.
+
+The second form writes a one-section document and a sidecar file with N paragraph
+injections into that section: all after its first paragraph (the default), all after its
+first block, or all appended (no selector).
 """
+import argparse
 import os
-import sys
 
 WORDS = ("alpha beta gamma delta epsilon zeta eta theta iota kappa lambda mu nu xi "
          "omicron pi rho sigma tau upsilon phi chi psi omega").split()
 KINDS = ["figure", "code_block", "table", "admonition", "paragraph"]
+TITLE, SUBTITLE, DESCRIPTION = "Benchmark Document", "Generated for timing", "A large generated document."
+METADATA = [("Author", "Bench"), ("Version", "v2026.12.12"), ("Language", "en")]
+BULLETS = ["- first item", "  - nested item", "    - deeper item", "- second item"]
+STEPS = ["first step", "second step", "third step"]
 
 
 def paragraph(n, p):
@@ -22,44 +34,48 @@ def paragraph(n, p):
     return text[:300].rstrip() + "."
 
 
-def main():
-    out_dir, megabytes = sys.argv[1], float(sys.argv[2])
-    target = int(megabytes * 1_000_000)
-    os.makedirs(os.path.join(out_dir, "SIDECAR"), exist_ok=True)
-    numbers = []
-    size = 0
-    with open(os.path.join(out_dir, "input.svt"), "w") as text:
-        head = ("Benchmark Document\nGenerated for timing\n\nA large generated document.\n\n"
-                " Author: Bench\n Version: v2026.12.12\n Language: en\n\n")
-        text.write(head)
-        size += len(head)
-        top = sub = subsub = 0
-        n = 0
-        while size < target:
-            if n % 9 == 0:
-                top += 1
-                sub = 0
-                number = f"{top}."
-            elif n % 3 == 0 or sub == 0:
-                sub += 1
-                subsub = 0
-                number = f"{top}.{sub}"
-            else:
-                subsub += 1
-                number = f"{top}.{sub}.{subsub}"
-            numbers.append(number.rstrip("."))
-            block = [f"{number} Section {n} {WORDS[n % len(WORDS)]}\n\n"]
-            for p in range(2):
-                block.append(paragraph(n, p) + "\n\n")
-            if n % 2 == 0:
-                block.append("- first item\n  - nested item\n    - deeper item\n- second item\n\n")
-            else:
-                block.append("1) first step\n2) second step\n3) third step\n\n")
-            chunk = "".join(block)
-            text.write(chunk)
-            size += len(chunk)
-            n += 1
-    with open(os.path.join(out_dir, "SIDECAR", "sidecar.yaml"), "w") as side:
+def section_numbers():
+    """Yields the section numbers as written: 1., 1.1, 1.1.1, 1.1.2, 1.2, ..."""
+    top = sub = subsub = 0
+    n = 0
+    while True:
+        if n % 9 == 0:
+            top += 1
+            sub = 0
+            yield f"{top}."
+        elif n % 3 == 0 or sub == 0:
+            sub += 1
+            subsub = 0
+            yield f"{top}.{sub}"
+        else:
+            subsub += 1
+            yield f"{top}.{sub}.{subsub}"
+        n += 1
+
+
+def section_blocks(n, ordered_marker):
+    """The paragraphs and the list of section n, each a string without its final blank line."""
+    blocks = [paragraph(n, p) for p in range(2)]
+    if n % 2 == 0:
+        blocks.append("\n".join(BULLETS))
+    else:
+        blocks.append("\n".join(f"{i}{ordered_marker} {step}" for i, step in enumerate(STEPS, 1)))
+    return blocks
+
+
+def text_chunk(n, number):
+    title = f"{number} Section {n} {WORDS[n % len(WORDS)]}"
+    return "".join(block + "\n\n" for block in [title] + section_blocks(n, ")"))
+
+
+def markdown_chunk(n, number):
+    level = number.rstrip(".").count(".") + 1
+    title = f"{'#' * level} {number} Section {n} {WORDS[n % len(WORDS)]}"
+    return "".join(block + "\n\n" for block in [title] + section_blocks(n, "."))
+
+
+def write_sidecar(path, numbers):
+    with open(path, "w") as side:
         side.write("render:\n  outline:\n    max_depth: 3\ninjections:\n")
         for i, number in enumerate(numbers[::20]):
             kind = KINDS[i % len(KINDS)]
@@ -75,6 +91,61 @@ def main():
             else:
                 side.write(f"    text: \"Injected paragraph {i}\"\n")
             side.write(f"    target:\n      section: \"{number}\"\n      after_paragraph: 0\n")
+
+
+def write_document(out_dir, megabytes):
+    target = int(megabytes * 1_000_000)
+    os.makedirs(os.path.join(out_dir, "SIDECAR"), exist_ok=True)
+    numbers = []
+    with open(os.path.join(out_dir, "input.svt"), "w") as text, \
+            open(os.path.join(out_dir, "input.md"), "w") as markdown:
+        head = (f"{TITLE}\n{SUBTITLE}\n\n{DESCRIPTION}\n\n"
+                + "".join(f" {key}: {value}\n" for key, value in METADATA) + "\n")
+        text.write(head)
+        markdown.write(f"# {TITLE}\n\n{SUBTITLE}\n\n{DESCRIPTION}\n\n"
+                       + "\n".join(f"{key}: {value}" for key, value in METADATA) + "\n\n")
+        size = len(head)
+        for n, number in enumerate(section_numbers()):
+            if size >= target:
+                break
+            numbers.append(number.rstrip("."))
+            chunk = text_chunk(n, number)
+            text.write(chunk)
+            markdown.write(markdown_chunk(n, number))
+            size += len(chunk)
+    write_sidecar(os.path.join(out_dir, "SIDECAR", "sidecar.yaml"), numbers)
+
+
+PLACEMENT_SELECTORS = {"after_paragraph": ", after_paragraph: 0", "after_block": ", after_block: 0",
+                       "append": ""}
+
+
+def write_placement(out_dir, count, select):
+    os.makedirs(os.path.join(out_dir, "SIDECAR"), exist_ok=True)
+    with open(os.path.join(out_dir, "input.svt"), "w") as text:
+        text.write("Placement Benchmark\n\n Author: Bench\n Version: v2026.12.12\n\n"
+                   "1 Target section\n\nThe paragraph every injection is placed by.\n")
+    selector = PLACEMENT_SELECTORS[select]
+    with open(os.path.join(out_dir, "SIDECAR", "sidecar.yaml"), "w") as side:
+        side.write("injections:\n")
+        for i in range(count):
+            side.write(f"  - type: paragraph\n    text: \"Injected paragraph {i}\"\n"
+                       f"    target: {{section: \"1\"{selector}}}\n")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("dir")
+    parser.add_argument("megabytes", nargs="?", type=float)
+    parser.add_argument("--placement", type=int, metavar="N")
+    parser.add_argument("--select", choices=sorted(PLACEMENT_SELECTORS), default="after_paragraph")
+    args = parser.parse_args()
+    if (args.megabytes is None) == (args.placement is None):
+        parser.error("give either MEGABYTES or --placement N")
+    if args.placement is not None:
+        write_placement(args.dir, args.placement, args.select)
+    else:
+        write_document(args.dir, args.megabytes)
 
 
 if __name__ == "__main__":

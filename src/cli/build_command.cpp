@@ -55,7 +55,7 @@ Result<BuildPlan> plan_project_mode(const BuildCommand& command) {
   if (!path_exists(plan.text_file)) return Error("project mode expects input.svt in directory: " + shown(*project));
   const std::string sidecar = join_path(join_path(*project, "SIDECAR"), "sidecar.yaml");
   if (path_exists(sidecar)) plan.sidecar_file = sidecar;
-  plan.html_output = command.o.value_or(join_path(*project, name + ".html"));
+  plan.html_output = command.output.value_or(join_path(*project, name + ".html"));
   plan.base_json_output = command.base_json.value_or(join_path(*project, name + ".base_ast.json"));
   plan.final_json_output = command.final_json.value_or(join_path(*project, name + ".final_ast.json"));
   plan.base_directory = *project;
@@ -66,11 +66,11 @@ Result<BuildPlan> plan_file_mode(const BuildCommand& command) {
   if (!path_exists(command.input)) return Error("input file does not exist: " + shown(command.input));
   auto text_file = canonical_path(command.input);
   if (!text_file) return Error::wrap("failed to canonicalize input file: " + shown(command.input), std::move(text_file).error());
-  if (!command.o) return Error("-o/--o is required in file mode");
+  if (!command.output) return Error("-o/--o is required in file mode");
 
   BuildPlan plan;
   plan.text_file = *text_file;
-  plan.html_output = *command.o;
+  plan.html_output = *command.output;
   plan.base_json_output = command.base_json;
   plan.final_json_output = command.final_json;
   plan.base_directory = parent_or_dot(*text_file);

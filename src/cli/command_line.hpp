@@ -12,14 +12,14 @@ namespace scrivlet::cli {
 
 struct ParseCommand {
   std::string input;
-  std::string o;
+  std::string output;  // -o
   friend bool operator==(const ParseCommand&, const ParseCommand&) = default;
 };
 
 struct BuildCommand {
   std::string input;
   std::optional<std::string> sidecar;
-  std::optional<std::string> o;
+  std::optional<std::string> output;  // -o
   std::optional<std::string> base_json;
   std::optional<std::string> final_json;
   bool no_strict = false;

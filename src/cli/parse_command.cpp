@@ -15,14 +15,14 @@ Result<document::Document> read_base(const std::string& text_file) {
 }
 
 Status run_parse(const ParseCommand& command) {
-  if (auto refused = refuse_overwriting({{command.input, "input file"}}, {{command.o, "output file"}}); !refused) {
+  if (auto refused = refuse_overwriting({{command.input, "input file"}}, {{command.output, "output file"}}); !refused) {
     return refused;
   }
   auto document = read_base(command.input);
   if (!document) return std::move(document).error();
   const std::string json = document::document_to_pretty_json(*document);
-  if (auto written = write_file(command.o, json); !written) {
-    return Error::wrap("failed to write output file: " + to_utf8_lossy(command.o), std::move(written).error());
+  if (auto written = write_file(command.output, json); !written) {
+    return Error::wrap("failed to write output file: " + to_utf8_lossy(command.output), std::move(written).error());
   }
   return {};
 }

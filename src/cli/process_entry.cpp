@@ -6,7 +6,6 @@
 
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <exception>
 #include <new>
 #include <string_view>
@@ -44,14 +43,14 @@ void open_standard_descriptors() {
 
 }  // namespace
 
-Status cli_main(const std::vector<std::string>& args) {
+Outcome run_command_line(const std::vector<std::string>& args) {
   auto matched = match_command_line(args);
   if (auto* exit = std::get_if<CliExit>(&matched)) {
-    write_all(exit->status == 0 ? STDOUT_FILENO : STDERR_FILENO, exit->text);
-    std::exit(exit->status);
+    return exit->status == 0 ? Outcome{exit->status, std::move(exit->text), {}}
+                             : Outcome{exit->status, {}, std::move(exit->text)};
   }
   const Cli& cli = std::get<Cli>(matched);
-  return std::visit(
+  const Status result = std::visit(
       [](const auto& command) -> Status {
         using T = std::decay_t<decltype(command)>;
         if constexpr (std::is_same_v<T, ParseCommand>) {
@@ -63,38 +62,39 @@ Status cli_main(const std::vector<std::string>& args) {
         }
       },
       cli.command);
+  if (result) return Outcome{};
+  return Outcome{1, {}, format_error_report(result.error())};
 }
 
 namespace {
 
-// The command, from the match of the command line to the exit status.
-int run_command(int argc, char** argv) {
+// The report of running out of memory. The command's memory is released by now, so the report
+// fits; if even it does not, it is written at once from a constant.
+Outcome out_of_memory() noexcept {
   try {
-    const std::vector<std::string> args(argv, argv + argc);
-    const Status result = cli_main(args);
-    if (result) return 0;
-    write_all(STDERR_FILENO, format_error_report(result.error()));
-    return 1;
+    return Outcome{1, {}, format_error_report(Error("out of memory"))};
   } catch (const std::bad_alloc&) {
-    // The command's memory is released by now, so the short report fits; if even it does not,
-    // the same text is written from a constant.
-    try {
-      write_all(STDERR_FILENO, format_error_report(Error("out of memory")));
-    } catch (const std::bad_alloc&) {
-      write_all(STDERR_FILENO, "Error: out of memory\n");
-    }
-    return 1;
+    write_all(STDERR_FILENO, "Error: out of memory\n");
+    return Outcome{1, {}, {}};
+  }
+}
+
+// The command, from the match of the command line to its outcome.
+Outcome run_command(int argc, char** argv) {
+  try {
+    return run_command_line(std::vector<std::string>(argv, argv + argc));
+  } catch (const std::bad_alloc&) {
+    return out_of_memory();
   } catch (const std::exception& e) {
     // An internal invariant failed: no ordinary input gets here.
-    write_all(STDERR_FILENO, std::string("internal error: ") + e.what() + "\n");
-    return 101;
+    return Outcome{101, {}, std::string("internal error: ") + e.what() + "\n"};
   }
 }
 
 struct CommandCall {
   int argc;
   char** argv;
-  int status;
+  Outcome outcome;
 };
 
 }  // namespace
@@ -107,7 +107,7 @@ int run_process(int argc, char** argv) {
   // they are used. The main thread just waits: one command still runs on one thread.
   constexpr std::size_t stack_size = std::size_t{1} << 30;
   pthread_attr_t attributes;
-  CommandCall call{argc, argv, 0};
+  CommandCall call{argc, argv, {}};
   pthread_t thread;
   const bool started = pthread_attr_init(&attributes) == 0 &&
                        pthread_attr_setstacksize(&attributes, stack_size) == 0 &&
@@ -115,14 +115,19 @@ int run_process(int argc, char** argv) {
                            &thread, &attributes,
                            [](void* data) -> void* {
                              auto* c = static_cast<CommandCall*>(data);
-                             c->status = run_command(c->argc, c->argv);
+                             c->outcome = run_command(c->argc, c->argv);
                              return nullptr;
                            },
                            &call) == 0;
   pthread_attr_destroy(&attributes);
-  if (!started) return run_command(argc, argv);
-  pthread_join(thread, nullptr);
-  return call.status;
+  if (started) {
+    pthread_join(thread, nullptr);
+  } else {
+    call.outcome = run_command(argc, argv);
+  }
+  write_all(STDOUT_FILENO, call.outcome.out);
+  write_all(STDERR_FILENO, call.outcome.err);
+  return call.outcome.status;
 }
 
 }  // namespace scrivlet::cli

@@ -5,6 +5,7 @@
 
 #include "args/matcher.hpp"
 #include "cli/command_line.hpp"
+#include "cli/process_entry.hpp"
 
 namespace scrivlet::cli {
 namespace {
@@ -174,6 +175,19 @@ TEST(CliMatcher, EmptyArgumentVectorShowsHelpOnStandardError) {
   EXPECT_EQ(
       std::get<CliExit>(result).text.rfind("Scrivlet command line interface\n\nUsage: scrivlet-cli <COMMAND>\n", 0),
       0u);
+}
+
+// Help, version and usage errors come back as the run's outcome instead of ending the
+// process, so the caller writes them and decides the status.
+TEST(RunCommandLine, ScreensAreReturnedNotExited) {
+  const Outcome version = run_command_line({"scrivlet-cli", "--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "scrivlet-cli 2026.4.19-1030\n");
+  EXPECT_EQ(version.err, "");
+  const Outcome usage = run_command_line({"scrivlet-cli", "biuld"});
+  EXPECT_EQ(usage.status, 2);
+  EXPECT_EQ(usage.out, "");
+  EXPECT_NE(usage.err.find("unrecognized subcommand 'biuld'"), std::string::npos) << usage.err;
 }
 
 }  // namespace
