@@ -115,6 +115,8 @@ class CopyBudget {
  private:
   std::uint64_t added_within(const Value& value);
   std::unordered_set<const void*> copied_;  // shared nodes copied once, by identity
+  // 40 MiB of repeats, a node weighing 32 bytes besides its text: ordinary reuse of anchors
+  // stays far below, and the largest page it lets through stays well within a gigabyte.
   std::uint64_t left_ = std::uint64_t{40} << 20;
 };
 
