@@ -16,21 +16,11 @@ using WarnSink = std::function<void(std::string_view line)>;
 // Writes a warning line to standard error at once.
 void write_warning_to_stderr(std::string_view line);
 
-// The FINAL tree: a deep copy of base with every reclassify entry applied, then every injections
-// entry, each on the tree the earlier ones left. In strict mode every problem is an error; in
-// lenient mode some become WARN lines on standard error. base is never changed, and on an error
-// no partial tree is returned.
-Result<document::Document> merge_basic_ast_and_sidecar_yaml(const document::Document& base, std::string_view sidecar_text,
-                                                          bool strict);
-
-// The same, with the warning lines handed to warn.
-Result<document::Document> merge_basic_ast_and_sidecar_yaml(const document::Document& base, std::string_view sidecar_text,
-                                                          bool strict, const WarnSink& warn);
-
-// The same on a base the caller gives up: the tree is taken over instead of copied.
-Result<document::Document> merge_basic_ast_and_sidecar_yaml(document::Document&& base, std::string_view sidecar_text,
-                                                          bool strict);
-Result<document::Document> merge_basic_ast_and_sidecar_yaml(document::Document&& base, std::string_view sidecar_text,
-                                                          bool strict, const WarnSink& warn);
+// The FINAL tree: base with every reclassify entry applied, then every injections entry, each on
+// the tree the earlier ones left. A caller that keeps its tree passes a copy. In strict mode every
+// problem is an error; in lenient mode some become warning lines handed to warn. On an error no
+// partial tree is returned.
+Result<document::Document> merge_basic_ast_and_sidecar_yaml(document::Document base, std::string_view sidecar_text,
+                                                            bool strict, const WarnSink& warn = write_warning_to_stderr);
 
 }  // namespace scrivlet::inject

@@ -1,9 +1,9 @@
 #include "inject/placement.hpp"
 
-#include <iterator>
+#include <string>
+#include <utility>
 
-#include "common/utf8.hpp"
-#include "inject/render_hints.hpp"
+#include "inject/injected_nodes.hpp"
 
 namespace scrivlet::inject {
 
@@ -17,149 +17,148 @@ std::string_view without_trailing_stops(std::string_view s) {
   return s;
 }
 
-void insert_at(SectionNode& section, std::size_t position, Node node) {
-  section.children.insert(section.children.begin() + static_cast<std::ptrdiff_t>(position), std::move(node));
-}
+void append(OpenSection& section, Node node) { section.blocks.insert(section.blocks.size(), std::move(node)); }
 
-// Position of the n-th child for which is_kind holds, counted from 0.
-template <class Pred>
-std::optional<std::size_t> find_nth(const std::vector<Node>& children, std::uint64_t n, Pred is_kind) {
-  std::uint64_t seen = 0;
-  for (std::size_t i = 0; i < children.size(); ++i) {
-    if (!is_kind(children[i])) continue;
-    if (seen == n) return i;
-    ++seen;
-  }
-  return std::nullopt;
-}
-
-bool is_paragraph(const Node& node) { return node.is<document::ParagraphNode>(); }
-
-bool is_list(const Node& node) { return node.is<document::BulletListNode>() || node.is<document::OrderedListNode>(); }
-
-// The ordinal block was not there: an error, or in lenient mode the node goes to the end.
-Status not_found(SectionNode& section, Node node, bool strict, const WarnSink& warn, std::string_view kind,
+// The ordinal block was not there: a problem, after which lenient mode appends.
+Status not_found(OpenSection& section, Node node, const Diagnostics& diagnostics, std::string_view kind,
                  std::uint64_t n) {
   const std::string message =
-      "target " + std::string(kind) + " #" + std::to_string(n) + " not found in section " + section.number;
-  auto st = strict_error_or_warn(strict, warn, message, "; appending");
-  if (st.ok()) section.children.push_back(std::move(node));
+      "target " + std::string(kind) + " #" + std::to_string(n) + " not found in section " + section.section.number;
+  auto st = diagnostics.problem(message, "; appending");
+  if (st.ok()) append(section, std::move(node));
   return st;
 }
+
+// The selectors that place a block just after the n-th block of a kind.
+struct AfterOrdinal {
+  std::optional<std::uint64_t> TargetSpec::*selector;
+  BlockKind kind;
+  std::string_view word;  // the kind in messages
+};
+constexpr AfterOrdinal kAfterOrdinals[] = {
+    {&TargetSpec::after_paragraph, BlockKind::Paragraph, "paragraph"},
+    {&TargetSpec::after_list, BlockKind::List, "list"},
+    {&TargetSpec::after_note, BlockKind::Note, "note admonition"},
+};
 
 }  // namespace
 
-Status strict_error_or_warn(bool strict, const WarnSink& warn, const std::string& message,
-                            std::string_view lenient_suffix) {
-  if (strict) return Error(message);
-  warn("WARN: " + message + std::string(lenient_suffix) + "\n");
-  return {};
-}
-
-SectionNode* find_section_by_number(std::vector<Node>& nodes, std::string_view target) {
-  const std::string_view wanted = without_trailing_stops(target);
-  for (auto& node : nodes) {
-    if (!node.is<SectionNode>()) continue;
-    auto& section = node.as<SectionNode>();
-    if (without_trailing_stops(section.number) == wanted) return &section;
-    if (SectionNode* inner = find_section_by_number(section.children, target)) return inner;
+Sections::Sections(std::vector<Node>& top_level) {
+  // Depth first through sections, with a stack of the lists being walked.
+  struct Walk {
+    std::vector<Node>* nodes;
+    std::size_t next;
+    std::size_t owner;  // rank of the section holding nodes, or kNone at the top
+  };
+  std::vector<Walk> stack{{&top_level, 0, kNone}};
+  while (!stack.empty()) {
+    Walk& walk = stack.back();
+    if (walk.next == walk.nodes->size()) {
+      if (walk.owner != kNone) ranked_[walk.owner].end = ranked_.size();
+      stack.pop_back();
+      continue;
+    }
+    const std::size_t owner = walk.owner;
+    auto* section = (*walk.nodes)[walk.next++].get_if<SectionNode>();
+    if (!section) continue;
+    const std::size_t rank = ranked_.size();
+    ranked_.push_back({section, rank + 1, kNone, false, nullptr});
+    if (owner != kNone) nested_rank_.emplace(section, rank);
+    const auto [chain, added] = chains_.try_emplace(without_trailing_stops(section->number), Chain{rank, rank});
+    if (!added) {
+      ranked_[chain->second.last].next_same = rank;
+      chain->second.last = rank;
+    }
+    stack.push_back({&section->children, 0, rank});
   }
-  return nullptr;
 }
 
-SectionIndex::SectionIndex(std::vector<Node>& nodes) : nodes_(nodes) {
-  for (auto& node : nodes) {
-    if (!node.is<SectionNode>()) continue;
-    auto& section = node.as<SectionNode>();
-    for (const auto& child : section.children) nested_ = nested_ || child.is<SectionNode>();
-    first_.try_emplace(without_trailing_stops(section.number), &section);
+OpenSection* Sections::find(std::string_view target) {
+  const auto it = chains_.find(without_trailing_stops(target));
+  if (it == chains_.end()) return nullptr;
+  std::size_t& rank = it->second.first;
+  while (rank != kNone && ranked_[rank].lost) rank = ranked_[rank].next_same;
+  if (rank == kNone) return nullptr;
+  Ranked& found = ranked_[rank];
+  if (!found.open) found.open = std::make_unique<OpenSection>(*found.node);
+  return found.open.get();
+}
+
+void Sections::lose(const std::vector<Node>& wrapped) {
+  for (const Node& node : wrapped) {
+    const auto* section = node.get_if<SectionNode>();
+    const auto it = section ? nested_rank_.find(section) : nested_rank_.end();
+    if (it == nested_rank_.end()) continue;
+    // The ranks inside it; a run lost before is passed over whole.
+    for (std::size_t rank = it->second; rank < ranked_[it->second].end;) {
+      if (ranked_[rank].lost) {
+        rank = ranked_[rank].end;
+      } else {
+        ranked_[rank++].lost = true;
+      }
+    }
   }
 }
 
-SectionNode* SectionIndex::find(std::string_view target) const {
-  if (nested_) return find_section_by_number(nodes_, target);
-  const auto it = first_.find(without_trailing_stops(target));
-  return it == first_.end() ? nullptr : it->second;
+void Sections::close() {
+  for (Ranked& ranked : ranked_) {
+    if (!ranked.open) continue;
+    ranked.node->children = ranked.open->blocks.release();
+    ranked.open.reset();
+  }
 }
 
-std::optional<std::size_t> find_nth_note(const std::vector<Node>& children, std::uint64_t n) {
-  return find_nth(children, n, [](const Node& node) {
-    if (!node.is<document::AdmonitionNode>()) return false;
-    const std::string& level = node.as<document::AdmonitionNode>().level;
-    return level.size() == 4 && ascii_lower(level) == "note";
-  });
-}
-
-Status insert_after_block(SectionNode& section, Node node, std::uint64_t n, bool strict, const WarnSink& warn) {
-  const std::size_t count = section.children.size();
+Status insert_after_block(OpenSection& section, Node node, std::uint64_t n, const Diagnostics& diagnostics) {
+  const std::size_t count = section.blocks.size();
   if (n < count) {
-    insert_at(section, static_cast<std::size_t>(n) + 1, std::move(node));
+    section.blocks.insert(static_cast<std::size_t>(n) + 1, std::move(node));
     return {};
   }
   const std::string message = "after_block=" + std::to_string(n) + " is out of range for section '" +
-                              section.number + "' with " + std::to_string(count) + " child blocks";
-  auto st = strict_error_or_warn(strict, warn, message, "; appending");
-  if (st.ok()) section.children.push_back(std::move(node));
+                              section.section.number + "' with " + std::to_string(count) + " child blocks";
+  auto st = diagnostics.problem(message, "; appending");
+  if (st.ok()) append(section, std::move(node));
   return st;
 }
 
-Status insert_after_found(SectionNode& section, Node node, std::optional<std::size_t> position, bool strict,
-                          const WarnSink& warn, std::string_view kind, std::uint64_t n) {
-  if (!position) return not_found(section, std::move(node), strict, warn, kind, n);
-  insert_at(section, *position + 1, std::move(node));
-  return {};
-}
-
-Status insert_by_target(SectionNode& section, Node node, const TargetSpec& target, bool strict,
-                        const WarnSink& warn) {
-  auto& children = section.children;
+Status insert_by_target(OpenSection& section, Node node, const TargetSpec& target, const Diagnostics& diagnostics) {
+  BlockSequence& blocks = section.blocks;
   if (target.prepend) {
-    insert_at(section, 0, std::move(node));
+    blocks.insert(0, std::move(node));
     return {};
   }
-  if (target.after_block) return insert_after_block(section, std::move(node), *target.after_block, strict, warn);
+  if (target.after_block) return insert_after_block(section, std::move(node), *target.after_block, diagnostics);
   if (const auto n = target.before_paragraph) {
-    const auto position = find_nth(children, *n, is_paragraph);
-    if (!position) return not_found(section, std::move(node), strict, warn, "paragraph", *n);
-    insert_at(section, *position, std::move(node));
+    const auto position = blocks.find_nth(BlockKind::Paragraph, *n);
+    if (!position) return not_found(section, std::move(node), diagnostics, "paragraph", *n);
+    blocks.insert(*position, std::move(node));
     return {};
   }
-  if (const auto n = target.after_paragraph) {
-    return insert_after_found(section, std::move(node), find_nth(children, *n, is_paragraph), strict, warn,
-                              "paragraph", *n);
+  for (const auto& [selector, kind, word] : kAfterOrdinals) {
+    const auto n = target.*selector;
+    if (!n) continue;
+    const auto position = blocks.find_nth(kind, *n);
+    if (!position) return not_found(section, std::move(node), diagnostics, word, *n);
+    blocks.insert(*position + 1, std::move(node));
+    return {};
   }
-  if (const auto n = target.after_list) {
-    return insert_after_found(section, std::move(node), find_nth(children, *n, is_list), strict, warn, "list", *n);
-  }
-  if (const auto n = target.after_note) {
-    return insert_after_found(section, std::move(node), find_nth_note(children, *n), strict, warn,
-                              "note admonition", *n);
-  }
-  children.push_back(std::move(node));
+  append(section, std::move(node));
   return {};
 }
 
-Status reclassify_range(SectionNode& section, const InjectionSpec& entry, std::uint64_t index, std::uint64_t start,
-                        std::uint64_t end, bool strict, const WarnSink& warn) {
-  auto& children = section.children;
-  const std::size_t count = children.size();
-  if (count == 0) return strict_error_or_warn(strict, warn, "section " + section.number + " has no child blocks");
+Status reclassify_range(Sections& sections, OpenSection& section, const InjectionSpec& entry, std::uint64_t index,
+                        std::uint64_t start, std::uint64_t end, const Diagnostics& diagnostics) {
+  const std::size_t count = section.blocks.size();
+  const std::string& number = section.section.number;
+  if (count == 0) return diagnostics.problem("section " + number + " has no child blocks");
   if (start > end) return Error("invalid admonition block range: start_block > end_block");
   if (end >= count) {
-    return strict_error_or_warn(strict, warn,
-                                "admonition block range [" + std::to_string(start) + "..=" + std::to_string(end) +
-                                    "] exceeds section '" + section.number + "' child count " +
-                                    std::to_string(count));
+    return diagnostics.problem("admonition block range [" + std::to_string(start) + "..=" + std::to_string(end) +
+                               "] exceeds section '" + number + "' child count " + std::to_string(count));
   }
-  const auto first = children.begin() + static_cast<std::ptrdiff_t>(start);
-  const auto last = children.begin() + static_cast<std::ptrdiff_t>(end) + 1;
-  document::AdmonitionNode admonition;
-  admonition.level = entry.level ? *entry.level : normalize_admonition_level(entry.type);
-  admonition.children.assign(std::make_move_iterator(first), std::make_move_iterator(last));
-  admonition.render_hints = build_render_hints(entry.render_hints, "title", entry.title);
-  admonition.node_id = entry.id ? *entry.id : default_node_id(entry.type, index);
-  children.erase(first + 1, last);
-  *first = Node(std::move(admonition));
+  auto wrapped = section.blocks.take(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start) + 1);
+  sections.lose(wrapped);
+  section.blocks.insert(static_cast<std::size_t>(start), admonition_node(entry, index, std::move(wrapped)));
   return {};
 }
 

@@ -1,6 +1,7 @@
 #include "inject/sidecar_entries.hpp"
 
 #include <bitset>
+#include <type_traits>
 #include <utility>
 
 namespace scrivlet::inject {
@@ -15,167 +16,7 @@ using yaml::quoted_form;
 using yaml::untag;
 namespace {
 
-template <class Field>
-struct FieldName {
-  std::string_view name;
-  Field field;
-};
-
-using TF = TargetSpec::Field;
-constexpr FieldName<TF> kTargetFields[] = {
-    {"section", TF::Section},
-    {"prepend", TF::Prepend},
-    {"before_paragraph", TF::BeforeParagraph},
-    {"after_paragraph", TF::AfterParagraph},
-    {"after_list", TF::AfterList},
-    {"after_note", TF::AfterNote},
-    {"start_block", TF::StartBlock},
-    {"end_block", TF::EndBlock},
-    {"from_block", TF::FromBlock},
-    {"to_block", TF::ToBlock},
-    {"start_node", TF::StartNode},
-    {"end_node", TF::EndNode},
-    {"from_node", TF::FromNode},
-    {"to_node", TF::ToNode},
-    {"after_block", TF::AfterBlock},
-};
-
-using IF = InjectionSpec::Field;
-constexpr FieldName<IF> kEntryFields[] = {
-    {"id", IF::Id},
-    {"type", IF::Type},
-    {"level", IF::Level},
-    {"title", IF::Title},
-    {"text", IF::Text},
-    {"src", IF::Src},
-    {"alt", IF::Alt},
-    {"caption", IF::Caption},
-    {"width", IF::Width},
-    {"alignment", IF::Alignment},
-    {"language", IF::Language},
-    {"code", IF::Code},
-    {"content", IF::Content},
-    {"headers", IF::Headers},
-    {"rows", IF::Rows},
-    {"csv", IF::Csv},
-    {"data_source", IF::DataSource},
-    {"columns", IF::Columns},
-    {"render_hints", IF::RenderHints},
-    {"target", IF::Target},
-};
-
-template <class Field, std::size_t N>
-std::optional<Field> find_field(const FieldName<Field> (&table)[N], std::string_view key) {
-  for (const auto& f : table) {
-    if (f.name == key) return f.field;
-  }
-  return std::nullopt;
-}
-
-template <class Field, std::size_t N>
-std::string_view field_name(const FieldName<Field> (&table)[N], Field field) {
-  return table[static_cast<std::size_t>(field)].name;
-}
-
-Error invalid_type(const Value& value, std::string_view expected) {
-  return Error("invalid type: " + describe_unexpected(value) + ", expected " + std::string(expected));
-}
-
-// The string a value holds, looking through tags.
-Result<const std::string*> string_in(const Value& raw) {
-  const Value& v = untag(raw);
-  if (v.kind() != Value::Kind::String) return invalid_type(v, "a string");
-  return &v.as_string();
-}
-
-// Everything an entry keeps is copied out of the tree, and what the copy adds through aliases
-// is taken from the budget before it is made.
-Result<std::string> required_string(const Value& raw, CopyBudget& budget) {
-  auto s = string_in(raw);
-  if (!s.ok()) return std::move(s).error();
-  if (auto taken = budget.take(untag(raw)); !taken.ok()) return std::move(taken).error();
-  return **s;
-}
-
-// An untagged null is absent; a tagged one is a unit value and fails.
-Status optional_string(const Value& raw, std::optional<std::string>& out, CopyBudget& budget) {
-  if (raw.is_null()) return {};
-  auto s = required_string(raw, budget);
-  if (!s.ok()) return std::move(s).error();
-  out = std::move(*s);
-  return {};
-}
-
-// The strings of a sequence (none for null); the caller has taken the copy from the budget.
-Result<std::vector<std::string>> copied_strings(const Value& list) {
-  std::vector<std::string> out;
-  if (list.is_null()) return out;
-  if (list.kind() != Value::Kind::Sequence) return invalid_type(list, "a sequence");
-  for (const auto& element : list.as_sequence()) {
-    auto s = string_in(element);
-    if (!s.ok()) return std::move(s).error();
-    out.push_back(**s);
-  }
-  return out;
-}
-
-Status optional_string_list(const Value& raw, std::optional<std::vector<std::string>>& out, CopyBudget& budget) {
-  if (raw.is_null()) return {};
-  const Value& v = untag(raw);
-  if (v.kind() == Value::Kind::Sequence) {
-    if (auto taken = budget.take(v); !taken.ok()) return taken;
-  }
-  auto list = copied_strings(v);
-  if (!list.ok()) return std::move(list).error();
-  out = std::move(*list);
-  return {};
-}
-
-Status optional_rows(const Value& raw, std::optional<std::vector<std::vector<std::string>>>& out,
-                     CopyBudget& budget) {
-  if (raw.is_null()) return {};
-  const Value& v = untag(raw);
-  std::vector<std::vector<std::string>> rows;
-  if (!v.is_null()) {
-    if (v.kind() != Value::Kind::Sequence) return invalid_type(v, "a sequence");
-    if (auto taken = budget.take(v); !taken.ok()) return taken;
-    for (const auto& row : v.as_sequence()) {
-      auto cells = copied_strings(untag(row));
-      if (!cells.ok()) return std::move(cells).error();
-      rows.push_back(std::move(*cells));
-    }
-  }
-  out = std::move(rows);
-  return {};
-}
-
-Status position(const Value& raw, std::optional<std::uint64_t>& out) {
-  if (raw.is_null()) return {};
-  const Value& v = untag(raw);
-  if (v.kind() == Value::Kind::Number && v.as_number().kind() == Number::Kind::U64) {
-    out = v.as_number().as_u64();
-    return {};
-  }
-  if (v.kind() == Value::Kind::Number && v.as_number().kind() == Number::Kind::I64) {
-    return Error("invalid value: integer `" + std::to_string(v.as_number().as_i64()) + "`, expected usize");
-  }
-  return invalid_type(v, "usize");
-}
-
-Result<std::string> field_key(const Value& raw) {
-  const Value& key = untag(raw);
-  if (key.kind() != Value::Kind::String) return invalid_type(key, "field identifier");
-  return key.as_string();
-}
-
-// A null stands for an empty mapping.
-const Mapping& mapping_or_empty(const Value& v) {
-  static const Mapping empty;
-  return v.is_null() ? empty : v.as_mapping();
-}
-
-}  // namespace
-
+// How "invalid type" messages describe a value: "unit value", "integer `5`", "string \"x\"", ...
 std::string describe_unexpected(const Value& raw) {
   const Value& v = untag(raw);
   switch (v.kind()) {
@@ -198,121 +39,239 @@ std::string describe_unexpected(const Value& raw) {
   return "value";
 }
 
-std::optional<TargetSpec::Field> TargetSpec::visit_str(std::string_view key) { return find_field(kTargetFields, key); }
-
-std::optional<InjectionSpec::Field> InjectionSpec::visit_str(std::string_view key) {
-  return find_field(kEntryFields, key);
+Error invalid_type(const Value& value, std::string_view expected) {
+  return Error("invalid type: " + describe_unexpected(value) + ", expected " + std::string(expected));
 }
 
-Result<TargetSpec> TargetSpec::visit_map(const Mapping& mapping, CopyBudget& budget) {
-  TargetSpec t;
-  std::bitset<std::size(kTargetFields)> seen;
+// Each conversion below reads one field's value into its member. Those that copy a value out of
+// the tree take the copy from the budget first: through aliases a few entries could otherwise
+// copy out far more than the sidecar holds.
+
+Status required_string(const Value& raw, std::string& out, CopyBudget& budget) {
+  const Value& v = untag(raw);
+  if (v.kind() != Value::Kind::String) return invalid_type(v, "a string");
+  if (auto taken = budget.take(v); !taken.ok()) return taken;
+  out = v.as_string();
+  return {};
+}
+
+// An untagged null is absent; a tagged one is a unit value and fails.
+Status optional_string(const Value& raw, std::optional<std::string>& out, CopyBudget& budget) {
+  if (raw.is_null()) return {};
+  return required_string(raw, out.emplace(), budget);
+}
+
+// A sequence's strings; the caller has taken the copy from the budget.
+Status string_list(const Value& list, std::vector<std::string>& out) {
+  if (list.is_null()) return {};
+  if (list.kind() != Value::Kind::Sequence) return invalid_type(list, "a sequence");
+  out.reserve(list.as_sequence().size());
+  for (const auto& element : list.as_sequence()) {
+    const Value& v = untag(element);
+    if (v.kind() != Value::Kind::String) return invalid_type(v, "a string");
+    out.push_back(v.as_string());
+  }
+  return {};
+}
+
+Status optional_string_list(const Value& raw, std::optional<std::vector<std::string>>& out, CopyBudget& budget) {
+  if (raw.is_null()) return {};
+  const Value& v = untag(raw);
+  if (v.kind() == Value::Kind::Sequence) {
+    if (auto taken = budget.take(v); !taken.ok()) return taken;
+  }
+  return string_list(v, out.emplace());
+}
+
+Status optional_rows(const Value& raw, std::optional<std::vector<std::vector<std::string>>>& out,
+                     CopyBudget& budget) {
+  if (raw.is_null()) return {};
+  const Value& v = untag(raw);
+  auto& rows = out.emplace();
+  if (v.is_null()) return {};
+  if (v.kind() != Value::Kind::Sequence) return invalid_type(v, "a sequence");
+  if (auto taken = budget.take(v); !taken.ok()) return taken;
+  rows.reserve(v.as_sequence().size());
+  for (const auto& row : v.as_sequence()) {
+    if (auto st = string_list(untag(row), rows.emplace_back()); !st.ok()) return st;
+  }
+  return {};
+}
+
+// Kept as written, tags included; shared here, copied into the node by the merge.
+Status any_value(const Value& raw, std::optional<Value>& out, CopyBudget& budget) {
+  if (raw.is_null()) return {};
+  if (auto taken = budget.take(raw); !taken.ok()) return taken;
+  out = raw;
+  return {};
+}
+
+Status boolean(const Value& raw, bool& out) {
+  const Value& v = untag(raw);
+  if (v.kind() != Value::Kind::Bool) return invalid_type(v, "a boolean");
+  out = v.as_bool();
+  return {};
+}
+
+Status position(const Value& raw, std::optional<std::uint64_t>& out) {
+  if (raw.is_null()) return {};
+  const Value& v = untag(raw);
+  if (v.kind() == Value::Kind::Number && v.as_number().kind() == Number::Kind::U64) {
+    out = v.as_number().as_u64();
+    return {};
+  }
+  if (v.kind() == Value::Kind::Number && v.as_number().kind() == Number::Kind::I64) {
+    return Error("invalid value: integer `" + std::to_string(v.as_number().as_i64()) + "`, expected usize");
+  }
+  return invalid_type(v, "usize");
+}
+
+Status target_mapping(const Value& raw, TargetSpec& out, CopyBudget& budget);
+
+// A field of Record: its name in the sidecar and the conversion that fills its member.
+template <class Record>
+struct Field {
+  std::string_view name;
+  Status (*read)(const Value& value, Record& record, CopyBudget& budget);
+};
+
+template <class Member>
+struct MemberOf;
+template <class Record, class T>
+struct MemberOf<T Record::*> {
+  using type = Record;
+};
+
+// Conversions that copy nothing out (booleans, positions) take no budget.
+template <auto member, auto convert>
+Status read_member(const Value& value, typename MemberOf<decltype(member)>::type& record, CopyBudget& budget) {
+  if constexpr (std::is_invocable_v<decltype(convert), const Value&, decltype(record.*member), CopyBudget&>) {
+    return convert(value, record.*member, budget);
+  } else {
+    return convert(value, record.*member);
+  }
+}
+
+constexpr Field<TargetSpec> kTargetFields[] = {
+    {"section", read_member<&TargetSpec::section, required_string>},
+    {"prepend", read_member<&TargetSpec::prepend, boolean>},
+    {"before_paragraph", read_member<&TargetSpec::before_paragraph, position>},
+    {"after_paragraph", read_member<&TargetSpec::after_paragraph, position>},
+    {"after_list", read_member<&TargetSpec::after_list, position>},
+    {"after_note", read_member<&TargetSpec::after_note, position>},
+    {"start_block", read_member<&TargetSpec::start_block, position>},
+    {"end_block", read_member<&TargetSpec::end_block, position>},
+    {"from_block", read_member<&TargetSpec::from_block, position>},
+    {"to_block", read_member<&TargetSpec::to_block, position>},
+    {"start_node", read_member<&TargetSpec::start_node, position>},
+    {"end_node", read_member<&TargetSpec::end_node, position>},
+    {"from_node", read_member<&TargetSpec::from_node, position>},
+    {"to_node", read_member<&TargetSpec::to_node, position>},
+    {"after_block", read_member<&TargetSpec::after_block, position>},
+};
+
+constexpr Field<InjectionSpec> kEntryFields[] = {
+    {"id", read_member<&InjectionSpec::id, optional_string>},
+    {"type", read_member<&InjectionSpec::type, required_string>},
+    {"level", read_member<&InjectionSpec::level, optional_string>},
+    {"title", read_member<&InjectionSpec::title, optional_string>},
+    {"text", read_member<&InjectionSpec::text, optional_string>},
+    {"src", read_member<&InjectionSpec::src, optional_string>},
+    {"alt", read_member<&InjectionSpec::alt, optional_string>},
+    {"caption", read_member<&InjectionSpec::caption, optional_string>},
+    {"width", read_member<&InjectionSpec::width, optional_string>},
+    {"alignment", read_member<&InjectionSpec::alignment, optional_string>},
+    {"language", read_member<&InjectionSpec::language, optional_string>},
+    {"code", read_member<&InjectionSpec::code, optional_string>},
+    {"content", read_member<&InjectionSpec::content, optional_string>},
+    {"headers", read_member<&InjectionSpec::headers, optional_string_list>},
+    {"rows", read_member<&InjectionSpec::rows, optional_rows>},
+    {"csv", read_member<&InjectionSpec::csv, optional_string>},
+    {"data_source", read_member<&InjectionSpec::data_source, optional_string>},
+    {"columns", read_member<&InjectionSpec::columns, optional_string_list>},
+    {"render_hints", read_member<&InjectionSpec::render_hints, any_value>},
+    {"target", read_member<&InjectionSpec::target, target_mapping>},
+};
+
+template <class Record, std::size_t N>
+constexpr std::size_t field_index(const Field<Record> (&fields)[N], std::string_view name) {
+  for (std::size_t i = 0; i < N; ++i) {
+    if (fields[i].name == name) return i;
+  }
+  return N;
+}
+
+// Reads the pairs of mapping in document order into record; a key that names no field goes to
+// unknown(key, value). Returns which fields were met.
+template <class Record, std::size_t N, class Unknown>
+Result<std::bitset<N>> read_fields(const Mapping& mapping, const Field<Record> (&fields)[N], Record& record,
+                                   CopyBudget& budget, Unknown unknown) {
+  std::bitset<N> seen;
   for (const auto& [raw_key, value] : mapping) {
-    auto key = field_key(raw_key);
-    if (!key.ok()) return std::move(key).error();
-    const auto field = visit_str(*key);
-    if (!field) {
-      if (value.holds_tag()) return Error("untagged and internally tagged enums do not support enum input");
-      // Only the key is copied: the value is shared, and only the key is ever shown.
-      if (auto taken = budget.take(untag(raw_key)); !taken.ok()) return std::move(taken).error();
-      t.unknown_keys.insert_or_assign(std::move(*key), value);
+    const Value& key = untag(raw_key);
+    if (key.kind() != Value::Kind::String) return invalid_type(key, "field identifier");
+    const std::string& name = key.as_string();
+    const std::size_t index = field_index(fields, name);
+    if (index == N) {
+      if (auto st = unknown(key, value); !st.ok()) return std::move(st).error();
       continue;
     }
-    const auto bit = static_cast<std::size_t>(*field);
-    if (seen[bit]) return Error("duplicate field `" + std::string(field_name(kTargetFields, *field)) + "`");
-    seen[bit] = true;
-    Status st;
-    switch (*field) {
-      case Field::Section: {
-        auto s = required_string(value, budget);
-        if (!s.ok()) return std::move(s).error();
-        t.section = std::move(*s);
-        break;
-      }
-      case Field::Prepend: {
-        const Value& v = untag(value);
-        if (v.kind() != Value::Kind::Bool) return invalid_type(v, "a boolean");
-        t.prepend = v.as_bool();
-        break;
-      }
-      case Field::BeforeParagraph: st = position(value, t.before_paragraph); break;
-      case Field::AfterParagraph: st = position(value, t.after_paragraph); break;
-      case Field::AfterList: st = position(value, t.after_list); break;
-      case Field::AfterNote: st = position(value, t.after_note); break;
-      case Field::StartBlock: st = position(value, t.start_block); break;
-      case Field::EndBlock: st = position(value, t.end_block); break;
-      case Field::FromBlock: st = position(value, t.from_block); break;
-      case Field::ToBlock: st = position(value, t.to_block); break;
-      case Field::StartNode: st = position(value, t.start_node); break;
-      case Field::EndNode: st = position(value, t.end_node); break;
-      case Field::FromNode: st = position(value, t.from_node); break;
-      case Field::ToNode: st = position(value, t.to_node); break;
-      case Field::AfterBlock: st = position(value, t.after_block); break;
-    }
-    if (!st.ok()) return std::move(st).error();
+    // The value layer refuses a key written twice; tags can still make two keys name one field.
+    if (seen[index]) return Error("duplicate field `" + name + "`");
+    seen[index] = true;
+    if (auto st = fields[index].read(value, record, budget); !st.ok()) return std::move(st).error();
   }
-  if (!seen[static_cast<std::size_t>(Field::Section)]) return Error("missing field `section`");
-  return t;
+  return seen;
 }
 
-Result<InjectionSpec> InjectionSpec::visit_map(const Mapping& mapping, CopyBudget& budget) {
-  InjectionSpec e;
-  std::bitset<std::size(kEntryFields)> seen;
-  for (const auto& [raw_key, value] : mapping) {
-    auto key = field_key(raw_key);
-    if (!key.ok()) return std::move(key).error();
-    const auto field = visit_str(*key);
-    if (!field) continue;  // unknown entry keys are dropped unread
-    const auto bit = static_cast<std::size_t>(*field);
-    if (seen[bit]) return Error("duplicate field `" + std::string(field_name(kEntryFields, *field)) + "`");
-    seen[bit] = true;
-    Status st;
-    switch (*field) {
-      case Field::Id: st = optional_string(value, e.id, budget); break;
-      case Field::Type: {
-        auto s = required_string(value, budget);
-        if (!s.ok()) return std::move(s).error();
-        e.type = std::move(*s);
-        break;
-      }
-      case Field::Level: st = optional_string(value, e.level, budget); break;
-      case Field::Title: st = optional_string(value, e.title, budget); break;
-      case Field::Text: st = optional_string(value, e.text, budget); break;
-      case Field::Src: st = optional_string(value, e.src, budget); break;
-      case Field::Alt: st = optional_string(value, e.alt, budget); break;
-      case Field::Caption: st = optional_string(value, e.caption, budget); break;
-      case Field::Width: st = optional_string(value, e.width, budget); break;
-      case Field::Alignment: st = optional_string(value, e.alignment, budget); break;
-      case Field::Language: st = optional_string(value, e.language, budget); break;
-      case Field::Code: st = optional_string(value, e.code, budget); break;
-      case Field::Content: st = optional_string(value, e.content, budget); break;
-      case Field::Headers: st = optional_string_list(value, e.headers, budget); break;
-      case Field::Rows: st = optional_rows(value, e.rows, budget); break;
-      case Field::Csv: st = optional_string(value, e.csv, budget); break;
-      case Field::DataSource: st = optional_string(value, e.data_source, budget); break;
-      case Field::Columns: st = optional_string_list(value, e.columns, budget); break;
-      case Field::RenderHints:
-        // Kept shared here; the merge copies the hints into the node.
-        if (!value.is_null()) {
-          st = budget.take(value);
-          if (st.ok()) e.render_hints = value;
-        }
-        break;
-      case Field::Target: {
-        const Value& v = untag(value);
-        if (!v.is_null() && v.kind() != Value::Kind::Mapping) return invalid_type(v, "struct TargetSpec");
-        auto target = TargetSpec::visit_map(mapping_or_empty(v), budget);
-        if (!target.ok()) return std::move(target).error();
-        e.target = std::move(*target);
-        break;
-      }
-    }
-    if (!st.ok()) return std::move(st).error();
-  }
-  if (!seen[static_cast<std::size_t>(Field::Type)]) return Error("missing field `type`");
-  if (!seen[static_cast<std::size_t>(Field::Target)]) return Error("missing field `target`");
-  return e;
+constexpr std::size_t kSection = field_index(kTargetFields, "section");
+constexpr std::size_t kType = field_index(kEntryFields, "type");
+constexpr std::size_t kTarget = field_index(kEntryFields, "target");
+static_assert(kSection < std::size(kTargetFields) && kType < std::size(kEntryFields) &&
+              kTarget < std::size(kEntryFields));
+
+Result<TargetSpec> read_target(const Mapping& mapping, CopyBudget& budget) {
+  TargetSpec target;
+  // Only the key is copied: the value stays shared, and only the key is ever shown.
+  const auto collect = [&](const Value& key, const Value& value) -> Status {
+    if (value.holds_tag()) return Error("untagged and internally tagged enums do not support enum input");
+    if (auto taken = budget.take(key); !taken.ok()) return taken;
+    target.unknown_keys.insert_or_assign(key.as_string(), value);
+    return {};
+  };
+  auto seen = read_fields(mapping, kTargetFields, target, budget, collect);
+  if (!seen.ok()) return std::move(seen).error();
+  if (!(*seen)[kSection]) return Error("missing field `section`");
+  return target;
 }
+
+// Unknown entry keys are dropped unread.
+Status ignore(const Value&, const Value&) { return {}; }
+
+Status read_entry(const Mapping& mapping, InjectionSpec& entry, CopyBudget& budget) {
+  auto seen = read_fields(mapping, kEntryFields, entry, budget, ignore);
+  if (!seen.ok()) return std::move(seen).error();
+  if (!(*seen)[kType]) return Error("missing field `type`");
+  if (!(*seen)[kTarget]) return Error("missing field `target`");
+  return {};
+}
+
+// A null stands for an empty mapping.
+const Mapping& mapping_or_empty(const Value& v) {
+  static const Mapping empty;
+  return v.is_null() ? empty : v.as_mapping();
+}
+
+Status target_mapping(const Value& raw, TargetSpec& out, CopyBudget& budget) {
+  const Value& v = untag(raw);
+  if (!v.is_null() && v.kind() != Value::Kind::Mapping) return invalid_type(v, "struct TargetSpec");
+  auto target = read_target(mapping_or_empty(v), budget);
+  if (!target.ok()) return std::move(target).error();
+  out = std::move(*target);
+  return {};
+}
+
+}  // namespace
 
 Result<std::vector<InjectionSpec>> read_entry_list(const Value& root, std::string_view key, CopyBudget& budget) {
   std::vector<InjectionSpec> entries;
@@ -324,14 +283,15 @@ Result<std::vector<InjectionSpec>> read_entry_list(const Value& root, std::strin
   const Value& list = untag(*found);
   if (list.is_null()) return entries;
   if (list.kind() != Value::Kind::Sequence) return invalid_type(list, "a sequence");
+  entries.reserve(list.as_sequence().size());
   for (const auto& raw : list.as_sequence()) {
     const Value& element = untag(raw);
     if (!element.is_null() && element.kind() != Value::Kind::Mapping) {
       return invalid_type(element, "struct InjectionSpec");
     }
-    auto entry = InjectionSpec::visit_map(mapping_or_empty(element), budget);
-    if (!entry.ok()) return std::move(entry).error();
-    entries.push_back(std::move(*entry));
+    if (auto st = read_entry(mapping_or_empty(element), entries.emplace_back(), budget); !st.ok()) {
+      return std::move(st).error();
+    }
   }
   return entries;
 }

@@ -13,26 +13,9 @@
 
 namespace scrivlet::inject {
 
-// Where an entry applies. Positions count from 0 in the target section's children.
+// Where an entry applies. Positions count from 0 in the target section's children. A key of the
+// target mapping names a field when it equals the field's name exactly.
 struct TargetSpec {
-  enum class Field {
-    Section,
-    Prepend,
-    BeforeParagraph,
-    AfterParagraph,
-    AfterList,
-    AfterNote,
-    StartBlock,
-    EndBlock,
-    FromBlock,
-    ToBlock,
-    StartNode,
-    EndNode,
-    FromNode,
-    ToNode,
-    AfterBlock,
-  };
-
   std::string section;
   bool prepend = false;
   std::optional<std::uint64_t> before_paragraph;
@@ -50,37 +33,11 @@ struct TargetSpec {
   std::optional<std::uint64_t> after_block;
   // Every other key of the target mapping, by key text in byte order.
   std::map<std::string, yaml::Value> unknown_keys;
-
-  static Result<TargetSpec> visit_map(const yaml::Mapping& mapping, yaml::CopyBudget& budget);
-  // The field of that exact name, or none for an unknown key.
-  static std::optional<Field> visit_str(std::string_view key);
 };
 
-// One entry of either list.
+// One entry of either list. A key of the entry mapping names a field when it equals the field's
+// name exactly; other keys are ignored.
 struct InjectionSpec {
-  enum class Field {
-    Id,
-    Type,
-    Level,
-    Title,
-    Text,
-    Src,
-    Alt,
-    Caption,
-    Width,
-    Alignment,
-    Language,
-    Code,
-    Content,
-    Headers,
-    Rows,
-    Csv,
-    DataSource,
-    Columns,
-    RenderHints,
-    Target,
-  };
-
   std::optional<std::string> id;
   std::string type;
   std::optional<std::string> level;
@@ -101,18 +58,12 @@ struct InjectionSpec {
   std::optional<std::vector<std::string>> columns;
   std::optional<yaml::Value> render_hints;  // kept as written, tags included
   TargetSpec target;
-
-  static Result<InjectionSpec> visit_map(const yaml::Mapping& mapping, yaml::CopyBudget& budget);
-  // The field of that exact name, or none: the key is then ignored.
-  static std::optional<Field> visit_str(std::string_view key);
 };
 
 // The list under key ("injections" or "reclassify") at the top level, else under "structure";
-// empty when neither holds it. What the entries copy out of root is taken from budget.
+// empty when neither holds it. The first faulty entry ends the reading with its error. What the
+// entries copy out of root is taken from budget before it is copied.
 Result<std::vector<InjectionSpec>> read_entry_list(const yaml::Value& root, std::string_view key,
                                                    yaml::CopyBudget& budget);
-
-// How "invalid type" messages describe a value: "unit value", "integer `5`", "string \"x\"", ...
-std::string describe_unexpected(const yaml::Value& value);
 
 }  // namespace scrivlet::inject

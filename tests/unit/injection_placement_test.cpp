@@ -7,37 +7,72 @@
 namespace scrivlet::inject {
 
 using namespace scrivlet::document;
-using namespace scrivlet::yaml;
 namespace {
 
 using namespace testing;
 using document::SectionNode;
 
 // p0 bl0 p1 ol0 nA(note "Note") nB(level "info") p2 nC(level "NOTE")
-SectionNode mixed_section() {
-  auto s = section("2.", {paragraph("p0"), bullet_list("bl0"), paragraph("p1"), ordered_list("ol0"),
-                          note("nA", "Note"), note("nB", "info"), paragraph("p2"), note("nC", "NOTE")});
-  return std::move(s.as<SectionNode>());
+document::Node mixed_section() {
+  return section("2.", {paragraph("p0"), bullet_list("bl0"), paragraph("p1"), ordered_list("ol0"),
+                        note("nA", "Note"), note("nB", "info"), paragraph("p2"), note("nC", "NOTE")});
 }
 
-struct PlaceResult {
+// One section opened as the merge opens it, with the warnings it writes.
+struct OneSection {
+  explicit OneSection(document::Node node) : nodes(one(std::move(node))), sections(nodes) {}
+  static std::vector<document::Node> one(document::Node node) {
+    std::vector<document::Node> nodes;
+    nodes.push_back(std::move(node));
+    return nodes;
+  }
+  OpenSection& open() { return *sections.find(nodes[0].as<SectionNode>().number); }
+  Diagnostics diagnostics(bool strict) { return Diagnostics(strict, warnings.sink()); }
+  // The children once the section is given back.
+  std::string children() {
+    sections.close();
+    return ids(nodes[0].as<SectionNode>().children);
+  }
+
+  std::vector<document::Node> nodes;
+  Sections sections;
+  Warnings warnings;
+};
+
+struct Outcome {
   std::string ids;
   std::string error;
   std::string warnings;
 };
 
-PlaceResult place(SectionNode s, const TargetSpec& target, bool strict) {
-  Warnings w;
-  auto st = insert_by_target(s, paragraph("NEW"), target, strict, w.sink());
-  return {ids(s.children), st.ok() ? "" : st.error().message(), w.text};
+Outcome place(document::Node s, const TargetSpec& target, bool strict) {
+  OneSection one(std::move(s));
+  auto st = insert_by_target(one.open(), paragraph("NEW"), target, one.diagnostics(strict));
+  return {one.children(), st.ok() ? "" : st.error().message(), one.warnings.text};
+}
+
+// The section a walk over the tree as it stands finds: depth first, through sections only.
+const SectionNode* walk_find(const std::vector<document::Node>& nodes, std::string_view target) {
+  const auto bare = [](std::string_view s) {
+    while (!s.empty() && s.back() == '.') s.remove_suffix(1);
+    return s;
+  };
+  for (const auto& node : nodes) {
+    const auto* s = node.get_if<SectionNode>();
+    if (!s) continue;
+    if (bare(s->number) == bare(target)) return s;
+    if (const SectionNode* inner = walk_find(s->children, target)) return inner;
+  }
+  return nullptr;
 }
 
 TEST(SectionLookup, TrailingStopsAndExactText) {
   std::vector<document::Node> nodes = {paragraph("stray"), section("1", {}), section("2.3", {}), section("4.", {}),
-                                     section("5", {section("5.1", {})})};
+                                       section("5", {section("5.1", {})})};
+  Sections sections(nodes);
   const auto found = [&](std::string_view target) -> std::string {
-    SectionNode* s = find_section_by_number(nodes, target);
-    return s ? s->node_id : "none";
+    OpenSection* s = sections.find(target);
+    return s ? s->section.node_id : "none";
   };
   EXPECT_EQ(found("2.3."), "sec-2.3");
   EXPECT_EQ(found("2.3.."), "sec-2.3");
@@ -45,24 +80,30 @@ TEST(SectionLookup, TrailingStopsAndExactText) {
   EXPECT_EQ(found("4."), "sec-4.");
   EXPECT_EQ(found("2.3 "), "none");
   EXPECT_EQ(found("02.3"), "none");
-  EXPECT_EQ(found("5.1"), "sec-5.1");  // sections are searched depth first
+  EXPECT_EQ(found("5"), "sec-5");
+  EXPECT_EQ(found("5.1"), "sec-5.1");  // sections are searched depth first, also once "5" is open
   EXPECT_EQ(found(""), "none");
   EXPECT_EQ(found("stray"), "none");
 }
 
-TEST(SectionLookup, IndexAgreesWithTheWalk) {
-  // A flat tree (indexed) with a number written twice, and a tree with a nested section (walked).
-  std::vector<document::Node> flat = {paragraph("stray"), section("1", {}), section("2.3.", {}), section("2.3", {}),
-                                    section("4", {paragraph("p")})};
-  std::vector<document::Node> nested = {section("1", {}), section("5", {section("5.1", {})}), section("5.1", {})};
-  for (auto* nodes : {&flat, &nested}) {
-    const SectionIndex index(*nodes);
+TEST(SectionLookup, AgreesWithAWalk) {
+  // A flat tree with a number written twice, and trees with sections inside sections.
+  const std::vector<std::vector<document::Node>> trees = {
+      {paragraph("stray"), section("1", {}), section("2.3.", {}), section("2.3", {}), section("4", {paragraph("p")})},
+      {section("1", {}), section("5", {section("5.1", {})}), section("5.1", {})},
+      {section("5", {paragraph("p"), section("5.1", {section("1", {})})}), section("1", {}), section("5.1.", {})},
+  };
+  for (const auto& tree : trees) {
+    std::vector<document::Node> nodes = tree;
+    Sections sections(nodes);
     for (const char* target : {"1", "1.", "2.3", "2.3..", "4", "5.1", "5.1.", "5", "", "stray", "02.3", "2.3 "}) {
-      EXPECT_EQ(index.find(target), find_section_by_number(*nodes, target)) << target;
+      const SectionNode* expected = walk_find(tree, target);
+      const OpenSection* found = sections.find(target);
+      EXPECT_EQ(found ? found->section.node_id + found->section.number : "none",
+                expected ? expected->node_id + expected->number : "none")
+          << target;
     }
   }
-  EXPECT_EQ(SectionIndex(flat).find("2.3")->node_id, "sec-2.3.");
-  EXPECT_EQ(SectionIndex(nested).find("5.1"), &nested[1].as<SectionNode>().children[0].as<SectionNode>());
 }
 
 TEST(Placement, SelectorsAndTheirPrecedence) {
@@ -96,6 +137,12 @@ TEST(Placement, SelectorsAndTheirPrecedence) {
        "p0 bl0 NEW p1 ol0 nA[] nB[] p2 nC[]"},
       {"before_paragraph 1", t([](TargetSpec& x) { x.before_paragraph = 1; }), "p0 bl0 NEW p1 ol0 nA[] nB[] p2 nC[]"},
       {"after_paragraph 2", t([](TargetSpec& x) { x.after_paragraph = 2; }), "p0 bl0 p1 ol0 nA[] nB[] p2 NEW nC[]"},
+      {"after_paragraph wins over after_list",
+       t([](TargetSpec& x) {
+         x.after_paragraph = 0;
+         x.after_list = 0;
+       }),
+       "p0 NEW bl0 p1 ol0 nA[] nB[] p2 nC[]"},
       {"after_list counts both kinds", t([](TargetSpec& x) { x.after_list = 1; }),
        "p0 bl0 p1 ol0 NEW nA[] nB[] p2 nC[]"},
       {"after_note skips other levels", t([](TargetSpec& x) { x.after_note = 1; }),
@@ -131,6 +178,12 @@ TEST(Placement, NotFoundAndOutOfRange) {
        }),
        "target paragraph #5 not found in section 2."},
       {"after_paragraph", t([](TargetSpec& x) { x.after_paragraph = 3; }), "target paragraph #3 not found in section 2."},
+      {"after_paragraph not followed by after_list",
+       t([](TargetSpec& x) {
+         x.after_paragraph = 3;
+         x.after_list = 0;
+       }),
+       "target paragraph #3 not found in section 2."},
       {"after_list", t([](TargetSpec& x) { x.after_list = 2; }), "target list #2 not found in section 2."},
       {"after_note", t([](TargetSpec& x) { x.after_note = 2; }), "target note admonition #2 not found in section 2."},
       {"after_block", t([](TargetSpec& x) { x.after_block = 8; }),
@@ -152,7 +205,7 @@ TEST(Placement, NotFoundAndOutOfRange) {
 
 TEST(Placement, EmptySection) {
   TargetSpec none;
-  auto empty = [] { return std::move(section("3", {}).as<SectionNode>()); };
+  const auto empty = [] { return section("3", {}); };
   EXPECT_EQ(place(empty(), none, true).ids, "NEW");
   TargetSpec after0;
   after0.after_block = 0;
@@ -162,26 +215,24 @@ TEST(Placement, EmptySection) {
   EXPECT_EQ(lenient.warnings, "WARN: after_block=0 is out of range for section '3' with 0 child blocks; appending\n");
 }
 
-TEST(NoteLookup, LevelIsNoteInAnyAsciiCase) {
-  const std::vector<document::Node> children = {note("a", "notes"), note("b", "nOtE"), paragraph("p"),
-                                              note("c", "info"), note("d", "note"), note("e", "NOTE ")};
-  EXPECT_EQ(find_nth_note(children, 0), 1u);
-  EXPECT_EQ(find_nth_note(children, 1), 4u);
-  EXPECT_EQ(find_nth_note(children, 2), std::nullopt);
+TEST(Placement, NoteIsALevelOfFourLettersInAnyAsciiCase) {
+  const std::pair<const char*, BlockKind> cases[] = {
+      {"note", BlockKind::Note}, {"NOTE", BlockKind::Note},   {"nOtE", BlockKind::Note},   {"notes", BlockKind::Other},
+      {"NOTE ", BlockKind::Other}, {"info", BlockKind::Other}, {"", BlockKind::Other},
+  };
+  for (const auto& [level, kind] : cases) EXPECT_EQ(block_kind(note("n", level)), kind) << level;
+  EXPECT_EQ(block_kind(paragraph("p")), BlockKind::Paragraph);
+  EXPECT_EQ(block_kind(bullet_list("b")), BlockKind::List);
+  EXPECT_EQ(block_kind(ordered_list("o")), BlockKind::List);
+  EXPECT_EQ(block_kind(section("1", {})), BlockKind::Other);
 }
 
-struct RangeResult {
-  std::string ids;
-  std::string error;
-  std::string warnings;
-};
-
-RangeResult wrap(SectionNode s, std::uint64_t start, std::uint64_t end, bool strict) {
+Outcome wrap(document::Node s, std::uint64_t start, std::uint64_t end, bool strict) {
   InjectionSpec entry;
   entry.type = "tip";
-  Warnings w;
-  auto st = reclassify_range(s, entry, 3, start, end, strict, w.sink());
-  return {ids(s.children), st.ok() ? "" : st.error().message(), w.text};
+  OneSection one(std::move(s));
+  auto st = reclassify_range(one.sections, one.open(), entry, 3, start, end, one.diagnostics(strict));
+  return {one.children(), st.ok() ? "" : st.error().message(), one.warnings.text};
 }
 
 TEST(RangeWrapping, WrapsAndKeepsOrder) {
@@ -199,7 +250,7 @@ TEST(RangeWrapping, WrapsAndKeepsOrder) {
 }
 
 TEST(RangeWrapping, ChecksInOrder) {
-  auto empty = [] { return std::move(section("3.", {}).as<SectionNode>()); };
+  const auto empty = [] { return section("3.", {}); };
   // An empty section reports that first, whatever the range.
   EXPECT_EQ(wrap(empty(), 3, 1, true).error, "section 3. has no child blocks");
   const auto lenient_empty = wrap(empty(), 3, 1, false);
@@ -213,6 +264,32 @@ TEST(RangeWrapping, ChecksInOrder) {
   const auto lenient = wrap(mixed_section(), 2, 8, false);
   EXPECT_EQ(lenient.ids, "p0 bl0 p1 ol0 nA[] nB[] p2 nC[]");
   EXPECT_EQ(lenient.warnings, "WARN: admonition block range [2..=8] exceeds section '2.' child count 8\n");
+}
+
+TEST(RangeWrapping, SectionsWrappedAwayAreNotFoundAgain) {
+  // 5 holds 5.1, which holds 5.1.1; the top level holds a second 5.1 and a second 5.1.1.
+  std::vector<document::Node> nodes = {
+      section("5", {section("5.1", {section("5.1.1", {paragraph("x")}), paragraph("y")}), paragraph("z")}),
+      section("5.1", {}), section("5.1.1", {})};
+  Sections sections(nodes);
+  const Diagnostics strict(true, [](std::string_view) {});
+  InjectionSpec entry;
+  entry.type = "note";
+  const auto found = [&](std::string_view target) { return &sections.find(target)->section; };
+  const SectionNode* inner = found("5.1.1");
+  EXPECT_EQ(inner, &nodes[0].as<SectionNode>().children[0].as<SectionNode>().children[0].as<SectionNode>());
+  // Wrap 5.1.1 inside 5.1: the top-level 5.1.1 is found from now on, 5.1 still the nested one.
+  ASSERT_TRUE(reclassify_range(sections, *sections.find("5.1"), entry, 0, 0, 0, strict).ok());
+  EXPECT_EQ(found("5.1.1"), &nodes[2].as<SectionNode>());
+  EXPECT_EQ(found("5.1"), &nodes[0].as<SectionNode>().children[0].as<SectionNode>());
+  // Wrap 5.1 (with the admonition inside it) inside 5: the top-level 5.1 is found.
+  ASSERT_TRUE(reclassify_range(sections, *sections.find("5"), entry, 1, 0, 0, strict).ok());
+  EXPECT_EQ(found("5.1"), &nodes[1].as<SectionNode>());
+  EXPECT_EQ(found("5.1.1"), &nodes[2].as<SectionNode>());
+  sections.close();
+  EXPECT_EQ(ids(nodes[0].as<SectionNode>().children), "inj-note-1[sec-5.1] z");
+  const auto& nested = nodes[0].as<SectionNode>().children[0].as<AdmonitionNode>().children[0].as<SectionNode>();
+  EXPECT_EQ(ids(nested.children), "inj-note-0[sec-5.1.1] y");
 }
 
 }  // namespace

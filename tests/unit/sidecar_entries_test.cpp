@@ -192,11 +192,36 @@ TEST(SidecarEntries, AbsentAndEmptyValues) {
   EXPECT_EQ(twice.target.unknown_keys.at("hint").as_number().as_u64(), 2u);
 }
 
-TEST(SidecarEntries, VisitStrComparesExactly) {
-  EXPECT_EQ(InjectionSpec::visit_str("render_hints"), InjectionSpec::Field::RenderHints);
-  EXPECT_EQ(InjectionSpec::visit_str("Type"), std::nullopt);
-  EXPECT_EQ(TargetSpec::visit_str("to_node"), TargetSpec::Field::ToNode);
-  EXPECT_EQ(TargetSpec::visit_str("section "), std::nullopt);
+TEST(SidecarEntries, FieldNamesCompareExactly) {
+  // Every field is reached by its own name, and by nothing but its name.
+  const InjectionSpec e = entry(
+      "{Type: x, type: t, id: i, level: l, title: ti, text: te, src: s, alt: a, caption: c, width: w, alignment: al, "
+      "language: la, code: co, content: cn, csv: cs, data_source: d, headers: [h], columns: [c], rows: [[r]], "
+      "render_hints: 1, Id: ignored, 'type ': ignored, target: {section: '1', prepend: true, before_paragraph: 1, "
+      "after_paragraph: 2, after_list: 3, after_note: 4, start_block: 5, end_block: 6, from_block: 7, to_block: 8, "
+      "start_node: 9, end_node: 10, from_node: 11, to_node: 12, after_block: 13, 'section ': 1, Prepend: 1}}");
+  const std::optional<std::string> strings[] = {e.id,      e.level,     e.title,    e.text, e.src,
+                                                e.alt,     e.caption,   e.width,    e.alignment,
+                                                e.language, e.code,     e.content,  e.csv,  e.data_source};
+  std::string joined = e.type;
+  for (const auto& s : strings) joined += " " + s.value_or("-");
+  EXPECT_EQ(joined, "t i l ti te s a c w al la co cn cs d");
+  EXPECT_EQ(e.headers, (std::vector<std::string>{"h"}));
+  EXPECT_EQ(e.columns, (std::vector<std::string>{"c"}));
+  EXPECT_EQ(e.rows, (std::vector<std::vector<std::string>>{{"r"}}));
+  EXPECT_TRUE(e.render_hints.has_value());
+  const TargetSpec& t = e.target;
+  EXPECT_EQ(t.section, "1");
+  EXPECT_TRUE(t.prepend);
+  const std::optional<std::uint64_t> positions[] = {t.before_paragraph, t.after_paragraph, t.after_list,
+                                                    t.after_note,       t.start_block,     t.end_block,
+                                                    t.from_block,       t.to_block,        t.start_node,
+                                                    t.end_node,         t.from_node,       t.to_node,
+                                                    t.after_block};
+  for (std::size_t i = 0; i < std::size(positions); ++i) EXPECT_EQ(positions[i], i + 1) << i;
+  std::vector<std::string> unknown;
+  for (const auto& [k, v] : t.unknown_keys) unknown.push_back(k);
+  EXPECT_EQ(unknown, (std::vector<std::string>{"Prepend", "section "}));
 }
 
 TEST(SidecarEntries, UnknownTargetKeyHoldingManyAliasesIsCheckedQuickly) {

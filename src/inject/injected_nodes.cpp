@@ -1,0 +1,93 @@
+#include "inject/injected_nodes.hpp"
+
+#include <utility>
+
+#include "inject/render_hints.hpp"
+#include "inject/table_forms.hpp"
+
+namespace scrivlet::inject {
+
+using document::Node;
+
+namespace {
+
+std::string node_id_for(const InjectionSpec& entry, std::uint64_t index) {
+  return entry.id ? *entry.id : default_node_id(entry.type, index);
+}
+
+Result<Node> code_block(const InjectionSpec& entry, std::uint64_t index) {
+  if (!entry.content && !entry.code) return Error("code_block injection requires content or code");
+  document::CodeBlockNode node;
+  node.language = entry.language;
+  node.content = entry.content ? *entry.content : *entry.code;
+  node.caption = entry.caption;
+  node.render_hints = yaml_to_hints_map(entry.render_hints);
+  node.node_id = node_id_for(entry, index);
+  return Node(std::move(node));
+}
+
+Result<Node> table(const InjectionSpec& entry, std::uint64_t index) {
+  auto data = table_data(entry);
+  if (!data.ok()) return std::move(data).error();
+  document::TableNode node;
+  node.data_source = std::move(data->data_source);
+  node.columns = std::move(data->columns);
+  node.caption = entry.caption;
+  node.render_hints = yaml_to_hints_map(entry.render_hints);
+  node.node_id = node_id_for(entry, index);
+  return Node(std::move(node));
+}
+
+Result<Node> figure(const InjectionSpec& entry, std::uint64_t index) {
+  if (!entry.src) return Error("figure injection requires src");
+  document::FigureNode node;
+  node.src = *entry.src;
+  node.alt = entry.alt;
+  node.caption = entry.caption;
+  node.width = entry.width;
+  node.render_hints = build_render_hints(entry.render_hints, "alignment", entry.alignment);
+  node.node_id = node_id_for(entry, index);
+  return Node(std::move(node));
+}
+
+}  // namespace
+
+TypeGroup type_group(std::string_view type) {
+  for (const std::string_view word : {"tip", "note", "warning", "example", "important", "admonition"}) {
+    if (type == word) return TypeGroup::Admonition;
+  }
+  if (type == "code" || type == "codeblock" || type == "code_block") return TypeGroup::CodeBlock;
+  if (type == "table") return TypeGroup::Table;
+  if (type == "figure") return TypeGroup::Figure;
+  if (type == "paragraph") return TypeGroup::Paragraph;
+  return TypeGroup::Unsupported;
+}
+
+Node admonition_node(const InjectionSpec& entry, std::uint64_t index, std::vector<Node> children) {
+  document::AdmonitionNode node;
+  node.level = entry.level ? *entry.level : normalize_admonition_level(entry.type);
+  node.children = std::move(children);
+  node.render_hints = build_render_hints(entry.render_hints, "title", entry.title);
+  node.node_id = node_id_for(entry, index);
+  return node;
+}
+
+Result<Node> new_block(const InjectionSpec& entry, std::uint64_t index, TypeGroup group) {
+  switch (group) {
+    case TypeGroup::CodeBlock: return code_block(entry, index);
+    case TypeGroup::Table: return table(entry, index);
+    case TypeGroup::Figure: return figure(entry, index);
+    case TypeGroup::Paragraph:
+      if (!entry.text) return Error("paragraph injection requires text");
+      return Node(document::ParagraphNode{*entry.text, node_id_for(entry, index)});
+    case TypeGroup::Admonition: {
+      std::vector<Node> body;
+      if (entry.text) body.emplace_back(document::ParagraphNode{*entry.text, body_paragraph_id(index)});
+      return admonition_node(entry, index, std::move(body));
+    }
+    case TypeGroup::Unsupported: break;
+  }
+  return Error("unsupported injection type: " + entry.type);
+}
+
+}  // namespace scrivlet::inject

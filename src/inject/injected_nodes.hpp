@@ -1,0 +1,26 @@
+#pragma once
+// The nodes an entry creates: figures, code blocks, tables, paragraphs and admonitions.
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "common/error.hpp"
+#include "document/document.hpp"
+#include "inject/sidecar_entries.hpp"
+
+namespace scrivlet::inject {
+
+// What an entry's type word asks for; the words are compared exactly.
+enum class TypeGroup { Admonition, CodeBlock, Table, Figure, Paragraph, Unsupported };
+
+TypeGroup type_group(std::string_view type);
+
+// The admonition entry number index stands for, holding children: the body paragraph of a new
+// one, or the blocks a range wrap takes.
+document::Node admonition_node(const InjectionSpec& entry, std::uint64_t index, std::vector<document::Node> children);
+
+// A new block of group from entry; an error names a field the entry lacks.
+Result<document::Node> new_block(const InjectionSpec& entry, std::uint64_t index, TypeGroup group);
+
+}  // namespace scrivlet::inject
