@@ -11,7 +11,7 @@ Result<document::Document> read_base(const std::string& text_file) {
   // The source text is dropped as soon as the tree stands, before any JSON text is built.
   auto text = read_file_text(text_file);
   if (!text) return Error::wrap("failed to read input file: " + to_utf8_lossy(text_file), std::move(text).error());
-  return parser::parse_text(*text);
+  return parser::parse_validated_text(*text);
 }
 
 Status run_parse(const ParseCommand& command) {

@@ -42,21 +42,33 @@ std::size_t valid_sequence_length(std::string_view text, std::size_t pos, std::s
 
 }  // namespace
 
+namespace {
+
+// The end of the run of ASCII bytes from pos: 32 bytes a step while no byte has its high
+// bit set, then 8, then one.
+std::size_t ascii_run_end(std::string_view text, std::size_t pos) {
+  constexpr std::uint64_t high_bits = 0x8080808080808080ULL;
+  const auto word = [&](std::size_t at) {
+    std::uint64_t w;
+    std::memcpy(&w, text.data() + at, 8);
+    return w;
+  };
+  while (pos + 32 <= text.size() && ((word(pos) | word(pos + 8) | word(pos + 16) | word(pos + 24)) & high_bits) == 0) {
+    pos += 32;
+  }
+  while (pos + 8 <= text.size() && (word(pos) & high_bits) == 0) pos += 8;
+  while (pos < text.size() && static_cast<unsigned char>(text[pos]) < 0x80) ++pos;
+  return pos;
+}
+
+}  // namespace
+
 bool is_valid_utf8(std::string_view text) {
-  std::size_t pos = 0;
+  std::size_t pos = ascii_run_end(text, 0);
   while (pos < text.size()) {
-    // Runs of ASCII are the common case: take them eight bytes at a time.
-    if (static_cast<unsigned char>(text[pos]) < 0x80) {
-      std::uint64_t word;
-      while (pos + 8 <= text.size() && (std::memcpy(&word, text.data() + pos, 8), (word & 0x8080808080808080ULL) == 0)) {
-        pos += 8;
-      }
-      while (pos < text.size() && static_cast<unsigned char>(text[pos]) < 0x80) ++pos;
-      continue;
-    }
     const std::size_t len = valid_sequence_length(text, pos);
     if (len == 0) return false;
-    pos += len;
+    pos = ascii_run_end(text, pos + len);
   }
   return true;
 }

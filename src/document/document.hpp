@@ -42,6 +42,7 @@ struct SourceInfo {
 };
 
 struct ListItemNode {
+  static constexpr const char* type_name = "list_item";
   std::string text;
   std::vector<ListItemNode> children;
   std::string node_id;
@@ -51,6 +52,7 @@ struct ListItemNode {
 struct Node;
 
 struct SectionNode {
+  static constexpr const char* type_name = "section";
   std::string number;  // as written, trailing full stops kept
   std::string title;
   std::uint8_t level = 1;
@@ -63,24 +65,28 @@ struct SectionNode {
 };
 
 struct ParagraphNode {
+  static constexpr const char* type_name = "paragraph";
   std::string text;
   std::string node_id;
   bool operator==(const ParagraphNode&) const = default;
 };
 
 struct BulletListNode {
+  static constexpr const char* type_name = "bullet_list";
   std::vector<ListItemNode> items;
   std::string node_id;
   bool operator==(const BulletListNode&) const = default;
 };
 
 struct OrderedListNode {
+  static constexpr const char* type_name = "ordered_list";
   std::vector<ListItemNode> items;
   std::string node_id;
   bool operator==(const OrderedListNode&) const = default;
 };
 
 struct CoverNode {
+  static constexpr const char* type_name = "cover";
   std::string layout;
   TextMap fields;
   std::string node_id;
@@ -88,6 +94,7 @@ struct CoverNode {
 };
 
 struct FigureNode {
+  static constexpr const char* type_name = "figure";
   std::string src;
   std::optional<std::string> alt;
   std::optional<std::string> caption;
@@ -98,6 +105,7 @@ struct FigureNode {
 };
 
 struct CodeBlockNode {
+  static constexpr const char* type_name = "code_block";
   std::optional<std::string> language;
   std::string content;
   std::optional<std::string> caption;
@@ -107,6 +115,7 @@ struct CodeBlockNode {
 };
 
 struct TableNode {
+  static constexpr const char* type_name = "table";
   std::string data_source;
   std::optional<std::string> caption;
   std::optional<std::vector<std::string>> columns;
@@ -116,6 +125,7 @@ struct TableNode {
 };
 
 struct AdmonitionNode {
+  static constexpr const char* type_name = "admonition";
   std::string level;
   std::vector<Node> children;
   std::optional<RenderHints> render_hints;
@@ -123,24 +133,51 @@ struct AdmonitionNode {
   bool operator==(const AdmonitionNode&) const;
 };
 
+// The kinds whose records hold blocks of their own. Admonitions nest as deep as a sidecar
+// wraps them, so these are copied, compared and destroyed without recursing once per level.
+template <class T>
+inline constexpr bool holds_blocks = std::is_same_v<T, SectionNode> || std::is_same_v<T, AdmonitionNode>;
+
+namespace detail {
+// Deep copies of the kinds that hold blocks, made level by level with a stack on the heap.
+std::unique_ptr<SectionNode> copy_record(const SectionNode& record);
+std::unique_ptr<AdmonitionNode> copy_record(const AdmonitionNode& record);
+template <class T>
+std::unique_ptr<T> copy_record(const T& record) {
+  return std::make_unique<T>(record);
+}
+// Destroys every block below blocks, at any depth, in constant stack and without allocating.
+void release_blocks(std::vector<Node>& blocks) noexcept;
+}  // namespace detail
+
 // Owns one value on the heap and copies it deeply, so nodes stay small and cheap to move
 // while the tree keeps plain value semantics.
 template <class T>
 class Box {
  public:
+  using element_type = T;
+
   Box(T value) : ptr_(std::make_unique<T>(std::move(value))) {}
-  Box(const Box& other) : ptr_(std::make_unique<T>(*other.ptr_)) {}
+  Box(const Box& other) : ptr_(detail::copy_record(*other.ptr_)) {}
   Box(Box&&) noexcept = default;
   Box& operator=(const Box& other) {
-    if (this != &other) ptr_ = std::make_unique<T>(*other.ptr_);
+    if (this != &other) ptr_ = detail::copy_record(*other.ptr_);
     return *this;
   }
   Box& operator=(Box&&) noexcept = default;
+  ~Box() {
+    if constexpr (holds_blocks<T>) {
+      if (ptr_) detail::release_blocks(ptr_->children);
+    }
+  }
 
   T& operator*() { return *ptr_; }
   const T& operator*() const { return *ptr_; }
   T* operator->() { return ptr_.get(); }
   const T* operator->() const { return ptr_.get(); }
+  // The record, or null once the box has been moved from.
+  T* get() noexcept { return ptr_.get(); }
+  const T* get() const noexcept { return ptr_.get(); }
 
   bool operator==(const Box& other) const { return *ptr_ == *other.ptr_; }
 
@@ -148,7 +185,8 @@ class Box {
   std::unique_ptr<T> ptr_;
 };
 
-// One block of the tree: a closed set of ten kinds, in this order.
+// One block of the tree: a closed set of ten kinds. Each kind's record carries its JSON
+// "type" tag as type_name.
 struct Node {
   using Variant = std::variant<Box<SectionNode>, Box<ParagraphNode>, Box<BulletListNode>, Box<OrderedListNode>,
                                Box<ListItemNode>, Box<CoverNode>, Box<FigureNode>, Box<CodeBlockNode>,
@@ -216,7 +254,8 @@ struct Document {
   bool operator==(const Document&) const = default;
 };
 
-// The "type" tag of a node's kind in the JSON form ("section", "paragraph", ...).
+// The "type" tag of a node's kind in the JSON form ("section", "paragraph", ...): its
+// record's type_name.
 const char* node_type_name(const Node& node);
 
 // The node's id, whatever its kind.

@@ -1,310 +1,375 @@
 #include "document/json_writer.hpp"
 
-#include <charconv>
-#include <cstdint>
-#include <cstring>
+#include <cassert>
+#include <vector>
 
-#include "document/number_format.hpp"
+#include "document/json_output.hpp"
 
 namespace scrivlet::document {
 namespace {
 
-// A comma when asked, then a line feed and the indentation of depth.
-void append_break(std::string& out, bool comma, int depth) {
-  static constexpr char comma_break[] = ",\n";
-  out.append(&comma_break[comma ? 0 : 1], comma ? 2 : 1);
-  out.append(static_cast<std::size_t>(depth) * 2, ' ');
-}
+// A list being written and the index of its next element.
+template <class Element>
+struct ListFrame {
+  const std::vector<Element>* list;
+  std::size_t next;
+};
 
-void append_unsigned(std::string& out, std::uint64_t value) {
-  char digits[20];
-  const auto result = std::to_chars(digits, digits + sizeof digits, value);
-  out.append(digits, static_cast<std::size_t>(result.ptr - digits));
-}
-
-// Writes "{" ... "}" or "[" ... "]": each member on its own line one level deeper.
-// The writer of a container calls begin, then member() before each member, then end.
-class Container {
+// Walks a document in the order of its JSON text and hands every piece to Out, which
+// measures it (json::Measure) or stores it (json::Store). Every kind of nesting (blocks
+// in sections and admonitions, list items, render-hint values) is walked with a stack on
+// the heap, so a deep tree costs memory, never call stack.
+template <class Out>
+class TreeWriter {
  public:
-  Container(std::string& out, int depth, char open, char close)
-      : out_(out), depth_(depth), close_(close) {
-    out_ += open;
-  }
-  // Starts the next element; returns the depth its value is written at.
-  int element() {
-    append_break(out_, !first_, depth_ + 1);
-    first_ = false;
-    return depth_ + 1;
-  }
-  int member(std::string_view key) {
-    const int d = element();
-    append_json_string(out_, key);
-    out_.append(": ", 2);
-    return d;
-  }
-  // A member whose key is one of the writer's own names, which need no escaping.
-  int known_member(std::string_view key) {
-    const int d = element();
-    out_ += '"';
-    out_ += key;
-    out_.append("\": ", 3);
-    return d;
-  }
-  ~Container() {
-    if (!first_) append_break(out_, false, depth_);
-    out_ += close_;
+  explicit TreeWriter(Out& out) : out_(out) {}
+
+  void document(const Document& d) {
+    out_.put('{');
+    text_member(false, 1, R"("type": )", d.type);
+    if (d.cover) {
+      member(true, 1, R"("cover": )");
+      cover(*d.cover, 1);
+    }
+    text_member(true, 1, R"("title": )", d.title);
+    optional_text(1, R"("subtitle": )", d.subtitle);
+    optional_text(1, R"("description": )", d.description);
+    if (!d.metadata.empty()) {
+      member(true, 1, R"("metadata": )");
+      text_map(d.metadata, 1);
+    }
+    member(true, 1, R"("children": )");
+    blocks(d.children, 1);
+    text_member(true, 1, R"("node_id": )", d.node_id);
+    close(0, '}');
   }
 
  private:
-  std::string& out_;
-  int depth_;
-  char close_;
-  bool first_ = true;
-};
-
-void append_text_map(std::string& out, const TextMap& map, int depth) {
-  Container obj(out, depth, '{', '}');
-  for (const auto& [key, value] : map) {
-    obj.member(key);
-    append_json_string(out, value);
+  // A member of an object at depth - 1: its line, its indentation and its key.
+  template <std::size_t N>
+  void member(bool comma, int depth, const char (&key)[N]) {
+    out_.line_break(comma, depth);
+    out_.literal(key);
   }
-}
-
-void append_hints(std::string& out, const RenderHints& hints, int depth) {
-  Container obj(out, depth, '{', '}');
-  for (const auto& [key, value] : hints) append_json_value(out, value, obj.member(key));
-}
-
-void append_items(std::string& out, const std::vector<ListItemNode>& items, int depth);
-
-void append_string_member(Container& obj, std::string& out, std::string_view key, std::string_view value) {
-  obj.known_member(key);
-  append_json_string(out, value);
-}
-
-// The members of a list item; as a node it is preceded by "type", inside a list it is not.
-void append_item_members(Container& obj, std::string& out, const ListItemNode& item) {
-  append_string_member(obj, out, "text", item.text);
-  if (!item.children.empty()) append_items(out, item.children, obj.known_member("children"));
-  append_string_member(obj, out, "node_id", item.node_id);
-}
-
-void append_items(std::string& out, const std::vector<ListItemNode>& items, int depth) {
-  Container arr(out, depth, '[', ']');
-  for (const auto& item : items) {
-    Container obj(out, arr.element(), '{', '}');
-    append_item_members(obj, out, item);
+  template <std::size_t N>
+  void text_member(bool comma, int depth, const char (&key)[N], std::string_view text) {
+    member(comma, depth, key);
+    out_.string(text);
   }
-}
+  template <std::size_t N>
+  void optional_text(int depth, const char (&key)[N], const std::optional<std::string>& text) {
+    if (text) text_member(true, depth, key, *text);
+  }
+  // The end of an object or array whose own line is at depth.
+  void close(int depth, char bracket) {
+    out_.line_break(false, depth);
+    out_.put(bracket);
+  }
 
-void append_optional_member(Container& obj, std::string& out, std::string_view key,
-                            const std::optional<std::string>& value) {
-  if (value) append_string_member(obj, out, key, *value);
-}
+  void cover(const DocumentCover& c, int depth) {
+    out_.put('{');
+    text_member(false, depth + 1, R"("type": )", c.type);
+    text_member(true, depth + 1, R"("title": )", c.title);
+    if (!c.subtitle.empty()) text_member(true, depth + 1, R"("subtitle": )", c.subtitle);
+    if (!c.description.empty()) text_member(true, depth + 1, R"("description": )", c.description);
+    if (!c.metadata.empty()) {
+      member(true, depth + 1, R"("metadata": )");
+      text_map(c.metadata, depth + 1);
+    }
+    close(depth, '}');
+  }
 
-void append_optional_hints(Container& obj, std::string& out, const std::optional<RenderHints>& hints) {
-  if (hints) append_hints(out, *hints, obj.known_member("render_hints"));
-}
+  void text_map(const TextMap& map, int depth) {
+    if (map.empty()) return out_.literal("{}");
+    out_.put('{');
+    bool first = true;
+    for (const auto& [key, value] : map) {
+      out_.line_break(!first, depth + 1);
+      first = false;
+      out_.string(key);
+      out_.literal(": ");
+      out_.string(value);
+    }
+    close(depth, '}');
+  }
 
-void append_nodes(std::string& out, const std::vector<Node>& nodes, int depth);
-
-void append_node(std::string& out, const Node& node, int depth) {
-  Container obj(out, depth, '{', '}');
-  append_string_member(obj, out, "type", node_type_name(node));
-  node.visit(
-      [&](const auto& n) {
-        using T = std::decay_t<decltype(n)>;
-        if constexpr (std::is_same_v<T, SectionNode>) {
-          append_string_member(obj, out, "number", n.number);
-          append_string_member(obj, out, "title", n.title);
-          obj.known_member("level");
-          append_unsigned(out, n.level);
-          append_nodes(out, n.children, obj.known_member("children"));
-          append_string_member(obj, out, "node_id", n.node_id);
-          if (n.source) {
-            Container src(out, obj.known_member("source"), '{', '}');
-            src.known_member("line");
-            append_unsigned(out, n.source->line);
-          }
-          append_optional_member(obj, out, "semantic_type", n.semantic_type);
-          append_optional_hints(obj, out, n.render_hints);
-        } else if constexpr (std::is_same_v<T, ParagraphNode>) {
-          append_string_member(obj, out, "text", n.text);
-          append_string_member(obj, out, "node_id", n.node_id);
-        } else if constexpr (std::is_same_v<T, BulletListNode> || std::is_same_v<T, OrderedListNode>) {
-          append_items(out, n.items, obj.known_member("items"));
-          append_string_member(obj, out, "node_id", n.node_id);
-        } else if constexpr (std::is_same_v<T, ListItemNode>) {
-          append_item_members(obj, out, n);
-        } else if constexpr (std::is_same_v<T, CoverNode>) {
-          append_string_member(obj, out, "layout", n.layout);
-          append_text_map(out, n.fields, obj.known_member("fields"));
-          append_string_member(obj, out, "node_id", n.node_id);
-        } else if constexpr (std::is_same_v<T, FigureNode>) {
-          append_string_member(obj, out, "src", n.src);
-          append_optional_member(obj, out, "alt", n.alt);
-          append_optional_member(obj, out, "caption", n.caption);
-          append_optional_member(obj, out, "width", n.width);
-          append_optional_hints(obj, out, n.render_hints);
-          append_string_member(obj, out, "node_id", n.node_id);
-        } else if constexpr (std::is_same_v<T, CodeBlockNode>) {
-          append_optional_member(obj, out, "language", n.language);
-          append_string_member(obj, out, "content", n.content);
-          append_optional_member(obj, out, "caption", n.caption);
-          append_optional_hints(obj, out, n.render_hints);
-          append_string_member(obj, out, "node_id", n.node_id);
-        } else if constexpr (std::is_same_v<T, TableNode>) {
-          append_string_member(obj, out, "data_source", n.data_source);
-          append_optional_member(obj, out, "caption", n.caption);
-          if (n.columns) {
-            Container arr(out, obj.known_member("columns"), '[', ']');
-            for (const auto& c : *n.columns) {
-              arr.element();
-              append_json_string(out, c);
-            }
-          }
-          append_optional_hints(obj, out, n.render_hints);
-          append_string_member(obj, out, "node_id", n.node_id);
-        } else {
-          static_assert(std::is_same_v<T, AdmonitionNode>);
-          append_string_member(obj, out, "level", n.level);
-          append_nodes(out, n.children, obj.known_member("children"));
-          append_optional_hints(obj, out, n.render_hints);
-          append_string_member(obj, out, "node_id", n.node_id);
+  // A list as a member's value at depth: "[]", or each element on its own line one level
+  // deeper. head writes an element up to a nested list of the same kind and returns it, to
+  // be written next (the element stays open), or writes the element whole and returns null;
+  // tail writes the rest of an element once its nested list is done. The list at stack level
+  // k stands at depth + 2k.
+  template <class Element, class Head, class Tail>
+  void nested_lists(const std::vector<Element>& list, int depth, std::vector<ListFrame<Element>>& stack, Head head,
+                    Tail tail) {
+    if (list.empty()) return out_.literal("[]");
+    out_.put('[');
+    stack.clear();
+    stack.push_back({&list, 0});
+    while (!stack.empty()) {
+      ListFrame<Element>& frame = stack.back();
+      const int d = depth + 2 * static_cast<int>(stack.size() - 1);
+      if (frame.next < frame.list->size()) {
+        const Element& element = (*frame.list)[frame.next];
+        out_.line_break(frame.next > 0, d + 1);
+        ++frame.next;
+        if (const std::vector<Element>* nested = head(element, d + 1)) {
+          out_.put('[');
+          stack.push_back({nested, 0});
         }
-      });
-}
-
-void append_nodes(std::string& out, const std::vector<Node>& nodes, int depth) {
-  Container arr(out, depth, '[', ']');
-  for (const auto& node : nodes) append_node(out, node, arr.element());
-}
-
-void append_cover(std::string& out, const DocumentCover& cover, int depth) {
-  Container obj(out, depth, '{', '}');
-  append_string_member(obj, out, "type", cover.type);
-  append_string_member(obj, out, "title", cover.title);
-  if (!cover.subtitle.empty()) append_string_member(obj, out, "subtitle", cover.subtitle);
-  if (!cover.description.empty()) append_string_member(obj, out, "description", cover.description);
-  if (!cover.metadata.empty()) append_text_map(out, cover.metadata, obj.known_member("metadata"));
-}
-
-// A rough size of the JSON text, so the buffer is allocated once in the common case.
-std::size_t estimate_items_size(const std::vector<ListItemNode>& items, std::size_t depth) {
-  std::size_t size = 0;
-  for (const auto& item : items) {
-    size += item.text.size() + item.node_id.size() + 8 * depth + 40 + estimate_items_size(item.children, depth + 2);
-  }
-  return size;
-}
-
-std::size_t estimate_nodes_size(const std::vector<Node>& nodes, std::size_t depth) {
-  std::size_t size = 0;
-  for (const auto& node : nodes) {
-    size += 14 * depth + 60 + node_id(node).size();
-    if (const auto* s = node.get_if<SectionNode>()) {
-      size += s->number.size() + s->title.size() + 16 * depth + 120 + estimate_nodes_size(s->children, depth + 2);
-    } else if (const auto* p = node.get_if<ParagraphNode>()) {
-      size += p->text.size() + 2 * depth + 20;
-    } else if (const auto* b = node.get_if<BulletListNode>()) {
-      size += estimate_items_size(b->items, depth + 2);
-    } else if (const auto* o = node.get_if<OrderedListNode>()) {
-      size += estimate_items_size(o->items, depth + 2);
-    } else {
-      size += 200;
+        continue;
+      }
+      close(d, ']');
+      stack.pop_back();
+      if (!stack.empty()) tail((*stack.back().list)[stack.back().next - 1], d - 1);
     }
   }
-  return size;
-}
 
-std::size_t estimate_json_size(const Document& document) {
-  std::size_t size = 512 + document.title.size() * 2 + document.description.value_or("").size() * 2;
-  for (const auto& [key, value] : document.metadata) size += 2 * (key.size() + value.size() + 16);
-  return size + estimate_nodes_size(document.children, 2);
-}
+  // Blocks: a section or an admonition with blocks of its own is left open while they are
+  // written; its members after "children" follow.
+  void blocks(const std::vector<Node>& list, int depth) {
+    nested_lists(
+        list, depth, block_stack_, [&](const Node& node, int d) { return node_head(node, d); },
+        [&](const Node& node, int d) { node_tail(node, d); });
+  }
 
-}  // namespace
+  // Writes a node at depth up to its list of blocks and returns that list, or the whole
+  // node and null when it has no blocks to write.
+  const std::vector<Node>* node_head(const Node& node, int depth) {
+    return node.visit([&](const auto& n) -> const std::vector<Node>* {
+      using T = std::decay_t<decltype(n)>;
+      out_.put('{');
+      member(false, depth + 1, R"("type": )");
+      out_.put('"');
+      out_.raw(T::type_name);
+      out_.put('"');
+      if constexpr (holds_blocks<T>) {
+        if constexpr (std::is_same_v<T, SectionNode>) {
+          text_member(true, depth + 1, R"("number": )", n.number);
+          text_member(true, depth + 1, R"("title": )", n.title);
+          member(true, depth + 1, R"("level": )");
+          out_.number(std::uint64_t{n.level});
+        } else {
+          text_member(true, depth + 1, R"("level": )", n.level);
+        }
+        member(true, depth + 1, R"("children": )");
+        if (!n.children.empty()) return &n.children;
+        out_.literal("[]");
+        tail(n, depth);
+      } else {
+        members(n, depth + 1);
+        close(depth, '}');
+      }
+      return nullptr;
+    });
+  }
 
-void append_json_string(std::string& out, std::string_view text) {
-  static constexpr char hex[] = "0123456789abcdef";
-  const auto plain = [](unsigned char c) { return c >= 0x20 && c != '"' && c != '\\'; };
-  out += '"';
-  const std::size_t n = text.size();
-  std::size_t run = 0;  // start of the pending run of characters written unchanged
-  std::size_t i = 0;
-  for (;;) {
-    // Skip eight plain bytes at a time: no control character, quotation mark or backslash.
-    while (i + 8 <= n) {
-      std::uint64_t word;
-      std::memcpy(&word, text.data() + i, 8);
-      constexpr std::uint64_t ones = 0x0101010101010101ULL, highs = 0x8080808080808080ULL;
-      const auto has_zero = [&](std::uint64_t x) { return (x - ones) & ~x & highs; };
-      const std::uint64_t below_space = (word - ones * 0x20) & ~word & highs;
-      if (below_space | has_zero(word ^ (ones * '"')) | has_zero(word ^ (ones * '\\'))) break;
-      i += 8;
+  // The members after "children" of a section or an admonition at depth, and its end.
+  void node_tail(const Node& node, int depth) {
+    if (const auto* section = node.get_if<SectionNode>()) return tail(*section, depth);
+    tail(node.as<AdmonitionNode>(), depth);
+  }
+  void tail(const SectionNode& n, int depth) {
+    text_member(true, depth + 1, R"("node_id": )", n.node_id);
+    if (n.source) {
+      member(true, depth + 1, R"("source": )");
+      out_.put('{');
+      member(false, depth + 2, R"("line": )");
+      out_.number(n.source->line);
+      close(depth + 1, '}');
     }
-    while (i < n && plain(static_cast<unsigned char>(text[i]))) ++i;
-    if (i >= n) break;
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    out.append(text.data() + run, i - run);
-    run = ++i;
-    switch (c) {
-      case '"': out.append("\\\"", 2); break;
-      case '\\': out.append("\\\\", 2); break;
-      case '\b': out.append("\\b", 2); break;
-      case '\t': out.append("\\t", 2); break;
-      case '\n': out.append("\\n", 2); break;
-      case '\f': out.append("\\f", 2); break;
-      case '\r': out.append("\\r", 2); break;
-      default: {
-        const char escaped[6] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 0xF]};
-        out.append(escaped, 6);
+    optional_text(depth + 1, R"("semantic_type": )", n.semantic_type);
+    optional_hints(depth + 1, n.render_hints);
+    close(depth, '}');
+  }
+  void tail(const AdmonitionNode& n, int depth) {
+    optional_hints(depth + 1, n.render_hints);
+    text_member(true, depth + 1, R"("node_id": )", n.node_id);
+    close(depth, '}');
+  }
+
+  // The members after "type" of the kinds without blocks, at depth.
+  void members(const ParagraphNode& n, int depth) {
+    text_member(true, depth, R"("text": )", n.text);
+    text_member(true, depth, R"("node_id": )", n.node_id);
+  }
+  void members(const BulletListNode& n, int depth) { list_members(n.items, n.node_id, depth); }
+  void members(const OrderedListNode& n, int depth) { list_members(n.items, n.node_id, depth); }
+  void list_members(const std::vector<ListItemNode>& list, const std::string& id, int depth) {
+    member(true, depth, R"("items": )");
+    items(list, depth);
+    text_member(true, depth, R"("node_id": )", id);
+  }
+  void members(const ListItemNode& n, int depth) {
+    text_member(true, depth, R"("text": )", n.text);
+    if (!n.children.empty()) {
+      member(true, depth, R"("children": )");
+      items(n.children, depth);
+    }
+    text_member(true, depth, R"("node_id": )", n.node_id);
+  }
+  void members(const CoverNode& n, int depth) {
+    text_member(true, depth, R"("layout": )", n.layout);
+    member(true, depth, R"("fields": )");
+    text_map(n.fields, depth);
+    text_member(true, depth, R"("node_id": )", n.node_id);
+  }
+  void members(const FigureNode& n, int depth) {
+    text_member(true, depth, R"("src": )", n.src);
+    optional_text(depth, R"("alt": )", n.alt);
+    optional_text(depth, R"("caption": )", n.caption);
+    optional_text(depth, R"("width": )", n.width);
+    optional_hints(depth, n.render_hints);
+    text_member(true, depth, R"("node_id": )", n.node_id);
+  }
+  void members(const CodeBlockNode& n, int depth) {
+    optional_text(depth, R"("language": )", n.language);
+    text_member(true, depth, R"("content": )", n.content);
+    optional_text(depth, R"("caption": )", n.caption);
+    optional_hints(depth, n.render_hints);
+    text_member(true, depth, R"("node_id": )", n.node_id);
+  }
+  void members(const TableNode& n, int depth) {
+    text_member(true, depth, R"("data_source": )", n.data_source);
+    optional_text(depth, R"("caption": )", n.caption);
+    if (n.columns) {
+      member(true, depth, R"("columns": )");
+      if (n.columns->empty()) {
+        out_.literal("[]");
+      } else {
+        out_.put('[');
+        for (std::size_t i = 0; i < n.columns->size(); ++i) {
+          out_.line_break(i > 0, depth + 1);
+          out_.string((*n.columns)[i]);
+        }
+        close(depth, ']');
+      }
+    }
+    optional_hints(depth, n.render_hints);
+    text_member(true, depth, R"("node_id": )", n.node_id);
+  }
+
+  // List items, without "type"; an item with nested items is left open while they are
+  // written, as blocks are.
+  void items(const std::vector<ListItemNode>& list, int depth) {
+    nested_lists(
+        list, depth, item_stack_,
+        [&](const ListItemNode& item, int d) -> const std::vector<ListItemNode>* {
+          out_.put('{');
+          text_member(false, d + 1, R"("text": )", item.text);
+          if (!item.children.empty()) {
+            member(true, d + 1, R"("children": )");
+            return &item.children;
+          }
+          item_tail(item, d);
+          return nullptr;
+        },
+        [&](const ListItemNode& item, int d) { item_tail(item, d); });
+  }
+  void item_tail(const ListItemNode& item, int depth) {
+    text_member(true, depth + 1, R"("node_id": )", item.node_id);
+    close(depth, '}');
+  }
+
+  void optional_hints(int depth, const std::optional<RenderHints>& hints) {
+    if (!hints) return;
+    member(true, depth, R"("render_hints": )");
+    if (hints->empty()) return out_.literal("{}");
+    out_.put('{');
+    value_stack_.clear();
+    value_stack_.push_back({nullptr, &*hints, 0, hints->begin()});
+    values(depth);
+  }
+
+  // Writes a value: a scalar whole, an array or object with members only its opening,
+  // pushing it for values() to go on with.
+  void open_value(const JsonValue& value) {
+    std::visit(
+        [&](const auto& v) {
+          using T = std::decay_t<decltype(v)>;
+          if constexpr (std::is_same_v<T, std::nullptr_t>) {
+            out_.literal("null");
+          } else if constexpr (std::is_same_v<T, bool>) {
+            v ? out_.literal("true") : out_.literal("false");
+          } else if constexpr (std::is_same_v<T, std::string>) {
+            out_.string(v);
+          } else if constexpr (std::is_same_v<T, JsonArray>) {
+            if (v.empty()) return out_.literal("[]");
+            out_.put('[');
+            value_stack_.push_back({&v, nullptr, 0, {}});
+          } else if constexpr (std::is_same_v<T, JsonObject>) {
+            if (v.empty()) return out_.literal("{}");
+            out_.put('{');
+            value_stack_.push_back({nullptr, &v, 0, v.begin()});
+          } else {
+            out_.number(v);
+          }
+        },
+        value.value);
+  }
+
+  // The open arrays and objects on the value stack, the one at level k at depth + k.
+  void values(int depth) {
+    while (!value_stack_.empty()) {
+      ValueFrame& frame = value_stack_.back();
+      const int d = depth + static_cast<int>(value_stack_.size() - 1);
+      if (frame.array != nullptr && frame.index < frame.array->size()) {
+        out_.line_break(frame.index > 0, d + 1);
+        open_value((*frame.array)[frame.index++]);
+      } else if (frame.object != nullptr && frame.member != frame.object->end()) {
+        out_.line_break(frame.member != frame.object->begin(), d + 1);
+        const auto& [key, value] = *frame.member++;
+        out_.string(key);
+        out_.literal(": ");
+        open_value(value);
+      } else {
+        close(d, frame.array != nullptr ? ']' : '}');
+        value_stack_.pop_back();
       }
     }
   }
-  out.append(text.data() + run, n - run);
-  out += '"';
-}
 
-void append_json_value(std::string& out, const JsonValue& value, int depth) {
-  std::visit(
-      [&](const auto& v) {
-        using T = std::decay_t<decltype(v)>;
-        if constexpr (std::is_same_v<T, std::nullptr_t>) {
-          out += "null";
-        } else if constexpr (std::is_same_v<T, bool>) {
-          out += v ? "true" : "false";
-        } else if constexpr (std::is_same_v<T, std::uint64_t> || std::is_same_v<T, std::int64_t>) {
-          out += std::to_string(v);
-        } else if constexpr (std::is_same_v<T, double>) {
-          append_json_double(out, v);
-        } else if constexpr (std::is_same_v<T, std::string>) {
-          append_json_string(out, v);
-        } else if constexpr (std::is_same_v<T, JsonArray>) {
-          Container arr(out, depth, '[', ']');
-          for (const auto& element : v) append_json_value(out, element, arr.element());
-        } else {
-          append_hints(out, v, depth);
-        }
-      },
-      value.value);
+  struct ValueFrame {
+    const JsonArray* array;
+    const JsonObject* object;
+    std::size_t index;
+    JsonObject::const_iterator member;
+  };
+
+  Out& out_;
+  std::vector<ListFrame<Node>> block_stack_;
+  std::vector<ListFrame<ListItemNode>> item_stack_;
+  std::vector<ValueFrame> value_stack_;
+};
+
+}  // namespace
+
+std::size_t pretty_json_size(const Document& document) {
+  json::Measure measure;
+  TreeWriter<json::Measure>(measure).document(document);
+  return measure.size();
 }
 
 std::string document_to_pretty_json(const Document& document) {
-  std::string out;
-  out.reserve(estimate_json_size(document));
-  {
-    Container obj(out, 0, '{', '}');
-    append_string_member(obj, out, "type", document.type);
-    if (document.cover) append_cover(out, *document.cover, obj.known_member("cover"));
-    append_string_member(obj, out, "title", document.title);
-    append_optional_member(obj, out, "subtitle", document.subtitle);
-    append_optional_member(obj, out, "description", document.description);
-    if (!document.metadata.empty()) append_text_map(out, document.metadata, obj.known_member("metadata"));
-    append_nodes(out, document.children, obj.known_member("children"));
-    append_string_member(obj, out, "node_id", document.node_id);
-  }
-  return out;
+  const std::size_t size = pretty_json_size(document);
+  std::string text;
+  // The whole text is allocated before any of it is made: one too large to hold fails
+  // here, at once.
+  text.resize(size + json::Store::kSlack);
+  json::Store store(text.data());
+  TreeWriter<json::Store>(store).document(document);
+  assert(store.end() == text.data() + size);
+  text.resize(size);
+  return text;
+}
+
+void append_json_string(std::string& out, std::string_view text) {
+  json::Measure measure;
+  measure.string(text);
+  const std::size_t start = out.size();
+  out.resize(start + measure.size() + json::Store::kSlack);
+  json::Store store(out.data() + start);
+  store.string(text);
+  out.resize(start + measure.size());
 }
 
 }  // namespace scrivlet::document

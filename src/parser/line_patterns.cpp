@@ -3,21 +3,20 @@
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 
+#include <cassert>
+#include <new>
 #include <vector>
+
+#include "parser/line_shapes.hpp"
 
 namespace scrivlet::parser {
 
 struct LinePattern::Compiled {
   pcre2_code* code = nullptr;
-  pcre2_match_data* match_data = nullptr;
-  ~Compiled() {
-    pcre2_match_data_free(match_data);
-    pcre2_code_free(code);
-  }
+  ~Compiled() { pcre2_code_free(code); }
 };
 
-Result<LinePattern> LinePattern::compile(std::string_view source, std::string_view first_bytes,
-                                         bool lead_non_ascii) {
+Result<LinePattern> LinePattern::compile(std::string_view source, LineShape shape) {
   auto compiled = std::make_shared<Compiled>();
   int error_code = 0;
   PCRE2_SIZE error_offset = 0;
@@ -35,55 +34,80 @@ Result<LinePattern> LinePattern::compile(std::string_view source, std::string_vi
   }
   // Without JIT the interpreter gives the same matches, only slower.
   pcre2_jit_compile(compiled->code, PCRE2_JIT_COMPLETE);
-  compiled->match_data = pcre2_match_data_create_from_pattern(compiled->code, nullptr);
-  LinePattern pattern(std::move(compiled));
-  for (const char c : first_bytes) pattern.can_start_[static_cast<unsigned char>(c)] = true;
-  for (int b = 0x80; b < 0x100; ++b) pattern.can_start_[b] = lead_non_ascii;
-  return pattern;
+  return LinePattern(std::move(compiled), shape);
 }
 
-bool LinePattern::matches(std::string_view line) const {
-  subject_ = line;
-  if (line.empty() || !can_start_[static_cast<unsigned char>(line.front())]) return false;
+LinePattern::LinePattern(std::shared_ptr<const Compiled> compiled, LineShape shape)
+    : compiled_(std::move(compiled)), shape_(shape) {
+  // A heading or an ordered item starts with a decimal digit, a bullet with white space or
+  // "-"; non-ASCII digits and white space start with a byte of 0x80 or more.
+  const auto allow = [&](unsigned char from, unsigned char to) {
+    for (unsigned c = from; c <= to; ++c) can_start_[c] = true;
+  };
+  allow(0x80, 0xFF);
+  switch (shape) {
+    case LineShape::heading:
+    case LineShape::ordered_item: allow('0', '9'); break;
+    case LineShape::bullet:
+      allow('\t', '\r');
+      allow(' ', ' ');
+      allow('-', '-');
+      break;
+    case LineShape::other: allow(0x00, 0x7F); break;
+  }
+}
+
+std::optional<LineMatch> LinePattern::match_from_start(std::string_view line) const {
+  assert(line.find('\n') == std::string_view::npos);
+  ShapeDecision decision{ShapeDecision::Outcome::undecided, {}};
+  switch (shape_) {
+    case LineShape::heading: decision = decide_heading(line); break;
+    case LineShape::bullet: decision = decide_bullet(line); break;
+    case LineShape::ordered_item: decision = decide_ordered_item(line); break;
+    case LineShape::other: break;
+  }
+  switch (decision.outcome) {
+    case ShapeDecision::Outcome::match: return decision.match;
+    case ShapeDecision::Outcome::no_match: return std::nullopt;
+    case ShapeDecision::Outcome::undecided: break;
+  }
+  return match_compiled(line);
+}
+
+std::optional<LineMatch> LinePattern::match_compiled(std::string_view line) const {
+  // Match data of its own for every call: nothing is shared between matches.
+  const std::unique_ptr<pcre2_match_data, void (*)(pcre2_match_data*)> data(
+      pcre2_match_data_create_from_pattern(compiled_->code, nullptr), pcre2_match_data_free);
+  if (data == nullptr) throw std::bad_alloc();
   const int rc = pcre2_match(compiled_->code, reinterpret_cast<PCRE2_SPTR>(line.data()), line.size(), 0,
-                             PCRE2_NO_UTF_CHECK, compiled_->match_data, nullptr);
-  return rc > 0;
-}
-
-std::string_view LinePattern::group(int n) const {
-  const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(compiled_->match_data);
-  const PCRE2_SIZE start = ovector[2 * n];
-  const PCRE2_SIZE end = ovector[2 * n + 1];
-  if (start == PCRE2_UNSET) return {};
-  return subject_.substr(start, end - start);
+                             PCRE2_NO_UTF_CHECK, data.get(), nullptr);
+  if (rc <= 0) return std::nullopt;
+  const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(data.get());
+  LineMatch match;
+  for (std::size_t n = 0; n < match.groups.size() && n < static_cast<std::size_t>(rc); ++n) {
+    if (ovector[2 * n] != PCRE2_UNSET) match.groups[n] = line.substr(ovector[2 * n], ovector[2 * n + 1] - ovector[2 * n]);
+  }
+  return match;
 }
 
 Result<LinePatterns> LinePatterns::compile() {
   // \p{White_Space} is exactly the Unicode White_Space set (PCRE2's \s also takes U+180E).
   // The heading number's quantifiers are possessive so a very long number cannot exhaust
   // the matcher's stack; they match the same texts as plain ones here.
-  constexpr std::string_view digits = "0123456789";
-  constexpr std::string_view white = " \t\n\v\f\r";
-  constexpr std::string_view lower = "abcdefghijklmnopqrstuvwxyz";
-  const std::string letters = std::string(lower) + "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-  const std::string bullet_start = std::string(white) + "-";
-  // Every pattern needs at least one character; non-ASCII digits and white space start
-  // with a byte of 0x80 or more.
   const struct {
     const char* source;
-    std::string_view first_bytes;
-    bool lead_non_ascii;
+    LineShape shape;
   } sources[] = {
-      {R"(^(\d++(?:\.\d++)*+\.?)\p{White_Space}+(.+)$)", digits, true},
-      {R"(^(\p{White_Space}*)-\p{White_Space}+(.+)$)", bullet_start, true},
-      {R"(^(\d+)\)\p{White_Space}+(.+)$)", digits, true},
-      {R"(^([A-Za-z][A-Za-z0-9 _-]*):\p{White_Space}*(.*)$)", letters, false},
-      {R"(^v\d{4}\.\d{2}\.\d{2}(?:-\d+)?$)", "v", false},
-      {R"(^[a-z]{2,8}$)", lower, false},
+      {R"(^(\d++(?:\.\d++)*+\.?)\p{White_Space}+(.+)$)", LineShape::heading},
+      {R"(^(\p{White_Space}*)-\p{White_Space}+(.+)$)", LineShape::bullet},
+      {R"(^(\d+)\)\p{White_Space}+(.+)$)", LineShape::ordered_item},
+      {R"(^([A-Za-z][A-Za-z0-9 _-]*):\p{White_Space}*(.*)$)", LineShape::other},
+      {R"(^v\d{4}\.\d{2}\.\d{2}(?:-\d+)?$)", LineShape::other},
+      {R"(^[a-z]{2,8}$)", LineShape::other},
   };
   std::vector<LinePattern> compiled;
-  for (const auto& [source, first_bytes, lead_non_ascii] : sources) {
-    auto pattern = LinePattern::compile(source, first_bytes, lead_non_ascii);
+  for (const auto& [source, shape] : sources) {
+    auto pattern = LinePattern::compile(source, shape);
     if (!pattern) return pattern.error();
     compiled.push_back(std::move(*pattern));
   }

@@ -3,33 +3,47 @@
 
 #include <array>
 #include <memory>
-#include <string>
+#include <optional>
 #include <string_view>
 
 #include "common/error.hpp"
 
 namespace scrivlet::parser {
 
-// One compiled, anchored pattern. Matching keeps the groups of the last match.
+// One match of a line pattern: group 0 is the whole line, groups 1 and 2 the captures
+// (empty when the pattern has fewer). Views into the matched line.
+struct LineMatch {
+  std::array<std::string_view, 3> groups;
+  std::string_view group(std::size_t n) const { return groups[n]; }
+};
+
+// The pattern shapes decided by hand; every other pattern is left to the library.
+enum class LineShape { other, heading, bullet, ordered_item };
+
+// One compiled, anchored pattern. A shaped pattern decides most lines by hand and asks the
+// library only where a non-ASCII character stands where a decimal digit could, since only
+// the library knows every Unicode digit; white space is the White_Space set either way.
 class LinePattern {
  public:
-  // first_bytes lists the ASCII bytes a matching line can start with; lead_non_ascii says
-  // whether it can start with a non-ASCII character. Lines that cannot match are rejected
-  // without running the matcher.
-  static Result<LinePattern> compile(std::string_view source, std::string_view first_bytes, bool lead_non_ascii);
+  static Result<LinePattern> compile(std::string_view source, LineShape shape = LineShape::other);
 
-  // True when the pattern matches the whole line, which must be valid UTF-8.
-  bool matches(std::string_view line) const;
-
-  // Group n of the last successful match (empty when it took no part).
-  std::string_view group(int n) const;
+  // The match of the whole line, which must be valid UTF-8 without a line feed. Every
+  // pattern needs a character, and most lines are told apart by their first byte.
+  std::optional<LineMatch> match(std::string_view line) const {
+    if (line.empty() || !can_start_[static_cast<unsigned char>(line.front())]) return std::nullopt;
+    return match_from_start(line);
+  }
+  bool matches(std::string_view line) const { return match(line).has_value(); }
 
  private:
   struct Compiled;
-  explicit LinePattern(std::shared_ptr<Compiled> compiled) : compiled_(std::move(compiled)) {}
-  std::shared_ptr<Compiled> compiled_;
-  std::array<bool, 256> can_start_{};
-  mutable std::string_view subject_;
+  LinePattern(std::shared_ptr<const Compiled> compiled, LineShape shape);
+  std::optional<LineMatch> match_from_start(std::string_view line) const;
+  std::optional<LineMatch> match_compiled(std::string_view line) const;
+
+  std::shared_ptr<const Compiled> compiled_;
+  LineShape shape_;
+  std::array<bool, 256> can_start_{};  // the bytes a matching line can start with
 };
 
 struct LinePatterns {

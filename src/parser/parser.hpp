@@ -8,7 +8,12 @@
 
 namespace scrivlet::parser {
 
-// Parses a whole TEXT source into the BASE tree, or the first error found.
+// Parses a whole TEXT source into the BASE tree, or the first error found. A text that is
+// not valid UTF-8 fails with "stream did not contain valid UTF-8".
 Result<document::Document> parse_text(std::string_view text);
+
+// parse_text for a text already known to be valid UTF-8, as read_file_text returns it: the
+// encoding, checked once on reading, is not checked again.
+Result<document::Document> parse_validated_text(std::string_view text);
 
 }  // namespace scrivlet::parser

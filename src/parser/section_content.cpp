@@ -4,12 +4,21 @@
 namespace scrivlet::parser {
 namespace {
 
-// Reads one section's lists and paragraphs; k and m are its paragraph and list counters.
+// Reads one section's lists and paragraphs, numbering each kind from 0 for the ids.
 class SectionReader {
  public:
   SectionReader(const Lines& lines, std::size_t body_start, std::string_view raw_number,
                 const LinePatterns& patterns)
-      : lines_(lines), body_start_(body_start), raw_number_(raw_number), patterns_(patterns) {}
+      : lines_(lines),
+        body_start_(body_start),
+        raw_number_(raw_number),
+        patterns_(patterns),
+        paragraph_ids_("p", {raw_number}),
+        bullet_list_ids_("bl", {raw_number}),
+        ordered_list_ids_("ol", {raw_number}) {
+    // Room for a few blocks, so a short section's list does not grow one by one.
+    children_.reserve(4);
+  }
 
   Result<SectionContent> read(std::size_t start) {
     std::size_t j = start;
@@ -37,49 +46,48 @@ class SectionReader {
   }
 
  private:
-  std::string id(const char* prefix, std::uint64_t counter) const {
-    return make_node_id(prefix, {raw_number_, std::to_string(counter)});
-  }
-
   bool ends_block(std::size_t j) const {
     return is_blank(lines_[j]) || is_validated_heading(lines_, j, body_start_, patterns_.heading);
   }
 
   Result<std::size_t> read_paragraph(std::size_t j) {
     const ParagraphStops stops{&patterns_.heading, body_start_, &patterns_.bullet, &patterns_.ordered_item};
-    const std::size_t next = paragraph_end(lines_, j, lines_.size(), stops);
+    // Line j is known to be neither blank nor a stop.
+    const std::size_t next = paragraph_end(lines_, j + 1, lines_.size(), stops);
     // The lines are consecutive in the source, so joined by line feeds they are its own
     // span from the first line to the end of the last.
     const std::string_view first = lines_[j];
     const std::string_view last = lines_[next - 1];
     const std::size_t span = static_cast<std::size_t>(last.data() - first.data()) + last.size();
     std::string text(trim_white(std::string_view(first.data(), span)));
-    children_.push_back(ParagraphNode{std::move(text), id("p", k_)});
-    ++k_;
+    children_.push_back(ParagraphNode{std::move(text), paragraph_ids_(paragraph_counter_)});
+    ++paragraph_counter_;
     return next;
   }
 
   Result<std::size_t> read_ordered_list(std::size_t j) {
     OrderedListNode list;
-    const std::string list_tag = "o" + std::to_string(m_);
+    list.items.reserve(4);
+    const NumberedIds item_ids("li", {raw_number_, "o" + std::to_string(list_counter_)});
     for (; j < lines_.size() && !ends_block(j); ++j) {
       const std::string_view line = lines_[j];
       if (line.front() == ' ') return line_error(j + 1, "Ordered list items must start at column 0.");
-      if (!patterns_.ordered_item.matches(line)) break;
-      auto number = parse_u64(patterns_.ordered_item.group(1));
+      const auto item = patterns_.ordered_item.match(line);
+      if (!item) break;
+      auto number = parse_u64(item->group(1));
       if (!number) return std::move(number).error();
       const std::uint64_t expected = list.items.size() + 1;
       if (*number != expected) {
         return line_error(j + 1, "Numbered list must be sequential: expected " + std::to_string(expected) + ", got " +
                                      std::to_string(*number) + ".");
       }
-      list.items.push_back(ListItemNode{std::string(trim_white(patterns_.ordered_item.group(2))),
+      list.items.push_back(ListItemNode{std::string(trim_white(item->group(2))),
                                         {},
-                                        make_node_id("li", {raw_number_, list_tag, std::to_string(list.items.size())})});
+                                        item_ids(list.items.size())});
     }
-    list.node_id = id("ol", m_);
+    list.node_id = ordered_list_ids_(list_counter_);
     children_.push_back(std::move(list));
-    ++m_;
+    ++list_counter_;
     return j;
   }
 
@@ -87,8 +95,10 @@ class SectionReader {
     std::vector<FlatBulletItem> flat;
     for (; j < lines_.size() && !ends_block(j); ++j) {
       const std::string_view line = lines_[j];
-      if (patterns_.ordered_item.matches(line) || !patterns_.bullet.matches(line)) break;
-      const std::size_t indentation = patterns_.bullet.group(1).size();
+      if (patterns_.ordered_item.matches(line)) break;
+      const auto bullet = patterns_.bullet.match(line);
+      if (!bullet) break;
+      const std::size_t indentation = bullet->group(1).size();
       if (indentation % 2 != 0) return line_error(j + 1, "Nested bullet indentation must use exact 2-space steps.");
       if (indentation > 4) {
         return line_error(j + 1, "Nested bullet list maximum depth is 3 levels (0..2 indentation levels).");
@@ -97,12 +107,13 @@ class SectionReader {
       if (!flat.empty() && level > flat.back().level + 1) {
         return line_error(j + 1, "Nested bullet list level jump is not allowed.");
       }
-      flat.push_back(FlatBulletItem{std::string(trim_white(patterns_.bullet.group(2))), level, j + 1, flat.size()});
+      flat.push_back(FlatBulletItem{trim_white(bullet->group(2)), level, j + 1, flat.size()});
     }
-    auto tree = build_bullet_tree(flat, 0, 0, raw_number_, m_);
+    const NumberedIds item_ids("li", {raw_number_, "b" + std::to_string(list_counter_)});
+    auto tree = build_bullet_tree(flat, 0, 0, item_ids);
     if (!tree) return std::move(tree).error();
-    children_.push_back(BulletListNode{std::move(tree->items), id("bl", m_)});
-    ++m_;
+    children_.push_back(BulletListNode{std::move(tree->items), bullet_list_ids_(list_counter_)});
+    ++list_counter_;
     return j;
   }
 
@@ -111,8 +122,11 @@ class SectionReader {
   std::string_view raw_number_;
   const LinePatterns& patterns_;
   std::vector<Node> children_;
-  std::uint64_t k_ = 0;
-  std::uint64_t m_ = 0;
+  NumberedIds paragraph_ids_;
+  NumberedIds bullet_list_ids_;
+  NumberedIds ordered_list_ids_;
+  std::uint64_t paragraph_counter_ = 0;  // paragraphs so far
+  std::uint64_t list_counter_ = 0;       // lists so far, ordered and bullet alike
 };
 
 }  // namespace
@@ -123,18 +137,17 @@ Result<SectionContent> parse_section_content(const Lines& lines, std::size_t sta
 }
 
 Result<BulletTree> build_bullet_tree(const std::vector<FlatBulletItem>& items, unsigned level, std::size_t start,
-                                     std::string_view raw_number, std::uint64_t list_counter) {
+                                     const NumberedIds& item_ids) {
   BulletTree tree;
   std::size_t b = start;
   while (b < items.size()) {
     const FlatBulletItem& item = items[b];
     if (item.level < level) break;
     if (item.level > level) return line_error(item.line, "Invalid nested bullet structure.");
-    ListItemNode node{item.text, {},
-                      make_node_id("li", {raw_number, "b" + std::to_string(list_counter), std::to_string(item.position)})};
+    ListItemNode node{std::string(item.text), {}, item_ids(item.position)};
     ++b;
     if (b < items.size() && items[b].level == level + 1) {
-      auto children = build_bullet_tree(items, level + 1, b, raw_number, list_counter);
+      auto children = build_bullet_tree(items, level + 1, b, item_ids);
       if (!children) return std::move(children).error();
       node.children = std::move(children->items);
       b = children->next;

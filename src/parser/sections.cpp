@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <charconv>
 #include <unordered_map>
 
@@ -25,33 +26,42 @@ std::string join_components(const Components& components, std::size_t count) {
 // subsections, the first and last of them. Siblings run without gaps, so a number has been
 // met exactly when it lies in its parent's range. Numbers are keyed by their components in
 // plain decimal ("01.2" and "1.2" both give "1.2"), which compares them as numbers and keeps
-// short keys inline.
+// short keys inline. Most headings continue the path of the one before (a sibling, a child,
+// or a sibling of an ancestor), so the ranges along that path are kept at hand.
 class Numbering {
  public:
   // Checks one heading's components and records them.
   Status accept(const Components& components, std::string_view trimmed_number, std::size_t line_number) {
-    const std::string parent = join_components(components, components.size() - 1);
+    const std::size_t parent_size = components.size() - 1;
     const std::uint64_t last = components.back();
-    const auto siblings = children_.find(parent);
-    if (siblings != children_.end() && siblings->second.contains(last)) {
+    const bool on_path = parent_on_path(components);
+    Range* siblings = nullptr;
+    if (on_path) {
+      if (parent_size < path_ranges_.size()) siblings = path_ranges_[parent_size];
+    } else {
+      siblings = find_children(components, parent_size);
+    }
+    if (siblings != nullptr && siblings->contains(last)) {
       return line_error(line_number, "Duplicate section number '" + std::string(trimmed_number) + "' is forbidden.");
     }
-    if (!parent.empty() && !met(components, components.size() - 1)) {
-      return line_error(line_number, "Invalid hierarchy: parent section '" + parent + "' is missing.");
+    if (!on_path && !met(components, parent_size)) {
+      return line_error(line_number, "Invalid hierarchy: parent section '" + join_components(components, parent_size) +
+                                         "' is missing.");
     }
-    if (siblings != children_.end()) {
+    if (siblings != nullptr) {
       // Siblings run in steps of one from 0 or 1, so the previous one is never the largest number.
-      const std::uint64_t expected = siblings->second.last + 1;
+      const std::uint64_t expected = siblings->last + 1;
       if (last != expected) {
         return line_error(line_number, "Section numbering jump: expected " + std::to_string(expected) + ", got " +
                                            std::to_string(last) + ".");
       }
-      siblings->second.last = last;
-      return {};
+      siblings->last = last;
+    } else {
+      if (parent_size == 0 && last > 1) return line_error(line_number, "First section under ROOT must start with 0 or 1.");
+      if (parent_size > 0 && last != 1) return line_error(line_number, "First subsection must start with 1.");
+      siblings = &children_.emplace(join_components(components, parent_size), Range{last, last}).first->second;
     }
-    if (parent.empty() && last > 1) return line_error(line_number, "First section under ROOT must start with 0 or 1.");
-    if (!parent.empty() && last != 1) return line_error(line_number, "First subsection must start with 1.");
-    children_.emplace(parent, Range{last, last});
+    follow(components, siblings, on_path);
     return {};
   }
 
@@ -62,13 +72,42 @@ class Numbering {
     bool contains(std::uint64_t n) const { return n >= first && n <= last; }
   };
 
-  // Whether the number made of the first count components has been met.
-  bool met(const Components& components, std::size_t count) const {
-    const auto siblings = children_.find(join_components(components, count - 1));
-    return siblings != children_.end() && siblings->second.contains(components[count - 1]);
+  Range* find_children(const Components& components, std::size_t count) {
+    const auto found = children_.find(join_components(components, count));
+    return found == children_.end() ? nullptr : &found->second;
   }
 
-  std::unordered_map<std::string, Range> children_;
+  // Whether the number made of the first count components has been met (the root has).
+  bool met(const Components& components, std::size_t count) {
+    if (count == 0) return true;
+    const Range* siblings = find_children(components, count - 1);
+    return siblings != nullptr && siblings->contains(components[count - 1]);
+  }
+
+  // Whether the heading's parent is the last heading accepted or one of its ancestors
+  // (the root included): then it has been met.
+  bool parent_on_path(const Components& components) const {
+    const std::size_t parent_size = components.size() - 1;
+    return parent_size <= path_.size() && std::equal(path_.begin(), path_.begin() + static_cast<std::ptrdiff_t>(parent_size),
+                                                     components.begin());
+  }
+
+  // Makes the heading just accepted the path, with the range it joined. Ranges of the
+  // ancestors it shares with the path before stay; others are looked up (every ancestor of
+  // an accepted heading has been met, so each has its range).
+  void follow(const Components& components, Range* siblings, bool on_path) {
+    const std::size_t parent_size = components.size() - 1;
+    path_ranges_.resize(parent_size);
+    if (!on_path) {
+      for (std::size_t k = 0; k < parent_size; ++k) path_ranges_[k] = find_children(components, k);
+    }
+    path_ranges_.push_back(siblings);
+    path_ = components;
+  }
+
+  std::unordered_map<std::string, Range> children_;  // element addresses stay put as it grows
+  Components path_;                                   // the last heading accepted
+  std::vector<Range*> path_ranges_;                   // [k]: the range under path_'s first k components
 };
 
 }  // namespace
@@ -84,11 +123,10 @@ Result<std::vector<Node>> parse_sections(const Lines& lines, std::size_t body_st
       continue;
     }
     const std::size_t line_number = i + 1;
-    if (!is_validated_heading(lines, i, body_start, patterns.heading)) {
-      return line_error(line_number, "Content outside sections is not allowed.");
-    }
-    const std::string_view raw_number = patterns.heading.group(1);
-    const std::string title(trim_white(patterns.heading.group(2)));
+    const auto heading = validated_heading(lines, i, body_start, patterns.heading);
+    if (!heading) return line_error(line_number, "Content outside sections is not allowed.");
+    const std::string_view raw_number = heading->group(1);
+    const std::string title(trim_white(heading->group(2)));
     const std::string_view trimmed_number = raw_number.substr(0, raw_number.find_last_not_of('.') + 1);
 
     Components components;

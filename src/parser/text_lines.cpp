@@ -1,6 +1,3 @@
-#include <algorithm>
-#include <limits>
-
 #include "common/utf8.hpp"
 #include "parser/text_parser_internal.hpp"
 
@@ -11,6 +8,9 @@ Error line_error(std::size_t line_number, std::string_view text) {
 
 Lines split_lines(std::string_view text) {
   Lines lines;
+  // Room for lines of 32 bytes on average, so a usual text fills the list without moving
+  // it; the pages of room left over are never touched.
+  lines.reserve(text.size() / 32 + 1);
   std::size_t start = 0;
   for (;;) {
     const std::size_t lf = text.find('\n', start);
@@ -22,13 +22,19 @@ Lines split_lines(std::string_view text) {
   return lines;
 }
 
-Status check_line_rules(const Lines& lines) {
+Status check_line_rules(std::string_view text, const Lines& lines) {
   constexpr std::size_t max_chars = 10'000;
+  // Most texts hold neither a tab nor a carriage return: then no line needs searching.
+  const bool tab_or_cr = text.find('\t') != std::string_view::npos || text.find('\r') != std::string_view::npos;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::string_view line = lines[i];
     if (line.empty()) continue;
-    if (line.find('\t') != std::string_view::npos) return line_error(i + 1, "Tab character is forbidden (spaces only).");
-    if (line.find('\r') != std::string_view::npos) return line_error(i + 1, "Windows-style CR characters are forbidden.");
+    if (tab_or_cr && line.find('\t') != std::string_view::npos) {
+      return line_error(i + 1, "Tab character is forbidden (spaces only).");
+    }
+    if (tab_or_cr && line.find('\r') != std::string_view::npos) {
+      return line_error(i + 1, "Windows-style CR characters are forbidden.");
+    }
     if (line.back() == ' ') return line_error(i + 1, "Trailing whitespace is forbidden.");
     // Bytes bound characters from above, so most lines need no counting.
     if (line.size() > max_chars && count_scalars(line) > max_chars) {
@@ -38,11 +44,12 @@ Status check_line_rules(const Lines& lines) {
   return {};
 }
 
-bool is_validated_heading(const Lines& lines, std::size_t i, std::size_t body_start, const LinePattern& heading) {
+std::optional<LineMatch> validated_heading(const Lines& lines, std::size_t i, std::size_t body_start,
+                                           const LinePattern& heading) {
   // The cheap neighbour tests first; the pattern only when they pass.
-  if (i + 1 >= lines.size() || !is_blank(lines[i + 1])) return false;
-  if (i != 0 && i != body_start && !is_blank(lines[i - 1])) return false;
-  return heading.matches(lines[i]);
+  if (i + 1 >= lines.size() || !is_blank(lines[i + 1])) return std::nullopt;
+  if (i != 0 && i != body_start && !is_blank(lines[i - 1])) return std::nullopt;
+  return heading.match(lines[i]);
 }
 
 std::size_t paragraph_end(const Lines& lines, std::size_t start, std::size_t end, const ParagraphStops& stops) {
@@ -63,41 +70,6 @@ CollectedLines collect_paragraph_lines(const Lines& lines, std::size_t start, st
   out.next = paragraph_end(lines, start, end, stops);
   out.lines.assign(lines.begin() + static_cast<std::ptrdiff_t>(start), lines.begin() + static_cast<std::ptrdiff_t>(out.next));
   return out;
-}
-
-Result<std::uint64_t> parse_u64(std::string_view digits) {
-  // Left to right, the first problem met decides the message.
-  std::uint64_t value = 0;
-  for (const char c : digits) {
-    if (c < '0' || c > '9') return Error("invalid digit found in string");
-    const std::uint64_t digit = static_cast<std::uint64_t>(c - '0');
-    if (value > (std::numeric_limits<std::uint64_t>::max() - digit) / 10) {
-      return Error("number too large to fit in target type");
-    }
-    value = value * 10 + digit;
-  }
-  return value;
-}
-
-namespace {
-
-void append_id_part(std::string& out, std::string_view part) {
-  const std::size_t start = out.size();
-  out += part;
-  std::replace(out.begin() + static_cast<std::ptrdiff_t>(start), out.end(), ' ', '_');
-}
-
-}  // namespace
-
-// Empty parts are left out and spaces become "_", so ids stay single words.
-std::string make_node_id(std::string_view prefix, std::initializer_list<std::string_view> parts) {
-  std::string id(prefix);
-  for (const auto part : parts) {
-    if (part.empty()) continue;
-    id += '-';
-    append_id_part(id, part);
-  }
-  return id;
 }
 
 }  // namespace scrivlet::parser

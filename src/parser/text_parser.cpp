@@ -1,4 +1,5 @@
 #include <array>
+#include <cassert>
 
 #include "common/utf8.hpp"
 #include "parser/parser.hpp"
@@ -44,12 +45,13 @@ Status read_metadata_line(std::string_view line, std::size_t line_number, const 
     return line_error(line_number, "Cover Meta / Comment lines must start with at least one leading space.");
   }
   const std::string_view stripped = line.substr(line.find_first_not_of(' '));
-  if (!patterns.metadata.matches(stripped)) {
+  const auto metadata_line = patterns.metadata.match(stripped);
+  if (!metadata_line) {
     comments.push_back(stripped);
     return {};
   }
-  const std::string key(trim_white(patterns.metadata.group(1)));
-  const std::string value(trim_white(patterns.metadata.group(2)));
+  const std::string key(trim_white(metadata_line->group(1)));
+  const std::string value(trim_white(metadata_line->group(2)));
   if (value.empty()) return line_error(line_number, "Metadata '" + key + "' must have a non-empty value.");
   const char* canonical = canonical_metadata_key(ascii_lower(key));
   if (canonical == nullptr) return line_error(line_number, "Unknown metadata key '" + key + "' is forbidden in v1.");
@@ -119,8 +121,13 @@ Result<Cover> parse_cover(const Lines& lines, std::size_t end, const LinePattern
 Result<Document> parse_text(std::string_view text) {
   // The patterns match without re-checking the encoding, so it is checked once here.
   if (!is_valid_utf8(text)) return Error("stream did not contain valid UTF-8");
+  return parse_validated_text(text);
+}
+
+Result<Document> parse_validated_text(std::string_view text) {
+  assert(is_valid_utf8(text));
   const Lines lines = split_lines(text);
-  if (auto rules = check_line_rules(lines); !rules) return std::move(rules).error();
+  if (auto rules = check_line_rules(text, lines); !rules) return std::move(rules).error();
   auto compiled = LinePatterns::compile();
   if (!compiled) return std::move(compiled).error();
   const LinePatterns& patterns = *compiled;

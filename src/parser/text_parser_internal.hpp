@@ -3,14 +3,16 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "common/error.hpp"
 #include "document/document.hpp"
+#include "parser/decimal.hpp"
 #include "parser/line_patterns.hpp"
+#include "parser/node_ids.hpp"
 
 namespace scrivlet::parser {
 
@@ -33,11 +35,17 @@ using Lines = std::vector<std::string_view>;
 
 Lines split_lines(std::string_view text);
 
-// The first line that breaks a line rule (tab, carriage return, trailing space, length), if any.
-Status check_line_rules(const Lines& lines);
+// The first line of text, split into lines, that breaks a line rule (tab, carriage return,
+// trailing space, length), if any.
+Status check_line_rules(std::string_view text, const Lines& lines);
 
-// A heading line followed by a blank line, at the start, at the body start or after a blank line.
-bool is_validated_heading(const Lines& lines, std::size_t i, std::size_t body_start, const LinePattern& heading);
+// A heading line followed by a blank line, at the start, at the body start or after a blank
+// line: the heading's match, or none.
+std::optional<LineMatch> validated_heading(const Lines& lines, std::size_t i, std::size_t body_start,
+                                           const LinePattern& heading);
+inline bool is_validated_heading(const Lines& lines, std::size_t i, std::size_t body_start, const LinePattern& heading) {
+  return validated_heading(lines, i, body_start, heading).has_value();
+}
 
 // Which lines end a paragraph besides a blank line; null members are not tested.
 struct ParagraphStops {
@@ -58,12 +66,6 @@ std::size_t paragraph_end(const Lines& lines, std::size_t start, std::size_t end
 CollectedLines collect_paragraph_lines(const Lines& lines, std::size_t start, std::size_t end,
                                        const ParagraphStops& stops);
 
-// A number in ASCII decimal digits, with the integer conversion's own messages.
-Result<std::uint64_t> parse_u64(std::string_view digits);
-
-// The parser's id builder: prefix, "-", and the non-empty parts with spaces as "_".
-std::string make_node_id(std::string_view prefix, std::initializer_list<std::string_view> parts);
-
 Result<std::vector<Node>> parse_sections(const Lines& lines, std::size_t body_start, const LinePatterns& patterns);
 
 struct SectionContent {
@@ -75,7 +77,7 @@ Result<SectionContent> parse_section_content(const Lines& lines, std::size_t sta
                                              std::string_view raw_number, const LinePatterns& patterns);
 
 struct FlatBulletItem {
-  std::string text;
+  std::string_view text;  // trimmed, a view into the source
   unsigned level = 0;
   std::size_t line = 0;      // 1-based
   std::size_t position = 0;  // place within its list, all levels counted
@@ -86,7 +88,8 @@ struct BulletTree {
   std::size_t next = 0;  // the first flat item not consumed
 };
 
+// The items of one level from start on, with their nested items; ids are item_ids(position).
 Result<BulletTree> build_bullet_tree(const std::vector<FlatBulletItem>& items, unsigned level, std::size_t start,
-                                     std::string_view raw_number, std::uint64_t list_counter);
+                                     const NumberedIds& item_ids);
 
 }  // namespace scrivlet::parser

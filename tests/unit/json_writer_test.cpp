@@ -2,9 +2,16 @@
 #include "document/number_format.hpp"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <sys/resource.h>
 
+#include <chrono>
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <new>
+
+#include "deep_tree_support.hpp"
 
 namespace scrivlet::document {
 namespace {
@@ -44,7 +51,8 @@ TEST(JsonString, EscapesOnlyQuoteBackslashAndControls) {
   EXPECT_EQ(out, "\"a\\\"b\\\\c\\b\\f\\n\\r\\t\\u0001\\u001f\\u001b\x7f</\xC3\xA9\\u0000\"");
 }
 
-TEST(DocumentJson, LayoutMemberOrderAndOmissions) {
+// Cover, metadata, a section with a nested list, a figure and a table, an empty section.
+Document layout_document() {
   Document doc;
   doc.cover = DocumentCover{"cover", "T", "", "", {{"Version", "v1"}, {"_comments", "a\nb"}}};
   doc.title = "T";
@@ -73,6 +81,50 @@ TEST(DocumentJson, LayoutMemberOrderAndOmissions) {
   empty.node_id = "sec-2";
   doc.children.push_back(empty);
 
+  return doc;
+}
+
+// The escape of each byte, one at a time.
+std::string escaped_bytewise(std::string_view text) {
+  std::string out = "\"";
+  for (const char c : text) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (u < 0x20) {
+      const char* short_forms[] = {"\\b", "\\t", "\\n", nullptr, "\\f", "\\r"};
+      const char* form = u >= 8 && u <= 13 ? short_forms[u - 8] : nullptr;
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\u%04x", u);
+      out += form ? form : hex;
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
+// The writer scans 16 bytes at a time: every length around that width, with a byte to
+// escape (or one that looks close to it) at every place.
+TEST(JsonString, EscapesAtEveryPlaceOfEveryLength) {
+  const char probes[] = {'"', '\\', '\n', '\x01', '\x1f', '\0', '\x7f', ' ', '\xC3', '/'};
+  for (std::size_t length = 0; length <= 40; ++length) {
+    for (std::size_t place = 0; place < length; ++place) {
+      for (const char probe : probes) {
+        std::string text(length, 'x');
+        text[place] = probe;
+        if (place + 1 < length) text[length - 1] = '\t';
+        std::string out = "[";
+        append_json_string(out, text);
+        EXPECT_EQ(out, "[" + escaped_bytewise(text)) << length << " " << place << " " << int(probe);
+      }
+    }
+  }
+}
+
+TEST(DocumentJson, LayoutMemberOrderAndOmissions) {
+  const Document doc = layout_document();
   EXPECT_EQ(document_to_pretty_json(doc), R"({
   "type": "document",
   "cover": {
@@ -142,7 +194,8 @@ TEST(DocumentJson, LayoutMemberOrderAndOmissions) {
 })");
 }
 
-TEST(DocumentJson, RenderHintValuesAndOtherKinds) {
+// Every kind of render-hint value and the kinds the parser does not make.
+Document kinds_document() {
   Document doc;
   doc.title = "";
   doc.subtitle = "";
@@ -162,6 +215,11 @@ TEST(DocumentJson, RenderHintValuesAndOtherKinds) {
   s.children.push_back(CodeBlockNode{std::nullopt, "x", "cap", std::nullopt, "cb"});
   s.children.push_back(AdmonitionNode{"note", {ParagraphNode{"p", "pp"}}, std::nullopt, "ad"});
   doc.children.push_back(s);
+  return doc;
+}
+
+TEST(DocumentJson, RenderHintValuesAndOtherKinds) {
+  const Document doc = kinds_document();
   EXPECT_EQ(document_to_pretty_json(doc), R"({
   "type": "document",
   "title": "",
@@ -226,15 +284,125 @@ TEST(DocumentJson, RenderHintValuesAndOtherKinds) {
 })");
 }
 
-TEST(DocumentTree, CopiesAreDeepAndIndependent) {
-  Document a;
-  SectionNode s;
-  s.children.push_back(ParagraphNode{"x", "p"});
-  a.children.push_back(s);
-  Document b = a;
-  b.children[0].as<SectionNode>().children[0].as<ParagraphNode>().text = "y";
-  EXPECT_EQ(a.children[0].as<SectionNode>().children[0].as<ParagraphNode>().text, "x");
-  EXPECT_FALSE(a == b);
+// deep_document's text by the layout rules, written recursively: the admonition of the
+// given level, opened on the current line, its own line at depth.
+void deep_admonition_json(std::string& out, std::size_t level, int depth) {
+  const auto indent = [](int d) { return std::string(2 * static_cast<std::size_t>(d), ' '); };
+  const std::string n = std::to_string(level);
+  const auto paragraph = [&](const std::string& text, const std::string& id) {
+    out += indent(depth + 2) + "{\n" + indent(depth + 3) + "\"type\": \"paragraph\",\n" + indent(depth + 3) +
+           "\"text\": \"" + text + "\",\n" + indent(depth + 3) + "\"node_id\": \"" + id + "\"\n" + indent(depth + 2) + "}";
+  };
+  out += "{\n" + indent(depth + 1) + "\"type\": \"admonition\",\n" + indent(depth + 1) + "\"level\": \"note\",\n" +
+         indent(depth + 1) + "\"children\": [\n";
+  if (level == 0) {
+    paragraph("bottom", "p");
+  } else {
+    paragraph("before " + n, "b" + n);
+    out += ",\n" + indent(depth + 2);
+    deep_admonition_json(out, level - 1, depth + 2);
+    out += ",\n";
+    paragraph("after " + n, "c" + n);
+  }
+  out += "\n" + indent(depth + 1) + "],\n" + indent(depth + 1) + "\"node_id\": \"a" + n + "\"\n" + indent(depth) + "}";
+}
+
+// Forty levels take the indentation well past what one store of it covers.
+TEST(DocumentJson, DeepNestingKeepsTheLayout) {
+  std::string expected =
+      "{\n  \"type\": \"document\",\n  \"title\": \"T\",\n  \"children\": [\n    {\n      \"type\": \"section\",\n"
+      "      \"number\": \"1\",\n      \"title\": \"Deep\",\n      \"level\": 1,\n      \"children\": [\n        ";
+  deep_admonition_json(expected, 39, 4);
+  expected += "\n      ],\n      \"node_id\": \"sec-1\"\n    }\n  ],\n  \"node_id\": \"doc\"\n}";
+  EXPECT_EQ(document_to_pretty_json(deep_document(40)), expected);
+}
+
+// Texts with escapes of every kind and length, and every fixture here: the size known
+// before writing is the size written.
+TEST(DocumentJson, SizeIsKnownBeforeWriting) {
+  Document escapes;
+  escapes.title = std::string("\"\\\x01\x1f\n\0", 6);
+  escapes.metadata["k\"ey"] = "v\x02";
+  SectionNode section;
+  for (std::size_t length = 0; length < 40; ++length) {
+    std::string text(length, 'a');
+    for (std::size_t i = 0; i < length; i += 3) text[i] = static_cast<char>(i % 0x24);
+    section.children.push_back(ParagraphNode{text, std::string(length % 7, '\\')});
+  }
+  escapes.children.push_back(section);
+  const Document cases[] = {Document{}, layout_document(), kinds_document(), escapes, deep_document(40)};
+  for (const Document& doc : cases) EXPECT_EQ(pretty_json_size(doc), document_to_pretty_json(doc).size());
+}
+
+// Runs f on a thread with a stack of 128 KiB, far less than a walk that recursed once per
+// level would need for the trees below.
+void on_small_stack(const std::function<void()>& f) {
+  pthread_attr_t attributes;
+  pthread_attr_init(&attributes);
+  pthread_attr_setstacksize(&attributes, 128 * 1024);
+  pthread_t thread;
+  const auto run = [](void* arg) -> void* {
+    (*static_cast<const std::function<void()>*>(arg))();
+    return nullptr;
+  };
+  ASSERT_EQ(pthread_create(&thread, &attributes, run, const_cast<std::function<void()>*>(&f)), 0);
+  pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attributes);
+}
+
+TEST(DocumentJson, NestingOfEveryKindCostsNoCallStack) {
+  constexpr std::size_t depth = 1'000;
+  AdmonitionNode admonition{"note", {}, std::nullopt, "a"};
+  ListItemNode item{"bottom", {}, "i"};
+  JsonValue value = "bottom";
+  for (std::size_t level = 1; level < depth; ++level) {
+    AdmonitionNode outer{"note", {}, std::nullopt, "a"};
+    outer.children.push_back(std::move(admonition));
+    admonition = std::move(outer);
+    ListItemNode outer_item{"t", {}, "i"};
+    outer_item.children.push_back(std::move(item));
+    item = std::move(outer_item);
+    JsonArray array;
+    array.push_back(std::move(value));
+    value = JsonValue(std::move(array));
+  }
+  admonition.render_hints = RenderHints{{"deep", std::move(value)}};
+  SectionNode section;
+  section.children.push_back(std::move(admonition));
+  section.children.push_back(BulletListNode{{std::move(item)}, "bl"});
+  Document doc;
+  doc.children.push_back(std::move(section));
+  std::string json;
+  on_small_stack([&] { json = document_to_pretty_json(doc); });
+  EXPECT_EQ(json.size(), pretty_json_size(doc));
+  const std::string bottom_item = "\n" + std::string(2 * (2 * depth + 5), ' ') + "\"text\": \"bottom\",\n";
+  const std::string bottom_value = "\n" + std::string(2 * (depth + 5), ' ') + "\"bottom\"\n";
+  EXPECT_NE(json.find(bottom_item), std::string::npos);
+  EXPECT_NE(json.find(bottom_value), std::string::npos);
+  EXPECT_TRUE(json.ends_with("\n  ],\n  \"node_id\": \"doc\"\n}"));
+}
+
+// The text of 100,000 nested admonitions would take hundreds of gigabytes: it is measured
+// first, and its one allocation fails at once, before any of it is made.
+TEST(DocumentJson, TextTooLargeToHoldFailsAtOnce) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's allocator reports a failed allocation instead of throwing";
+#endif
+  const auto start = std::chrono::steady_clock::now();
+  const Document doc = deep_document(100'000);
+  EXPECT_GT(pretty_json_size(doc), std::size_t{100'000'000'000});
+  const auto write_under_limit = [&] {
+    const rlimit limit{std::size_t{4} << 30, std::size_t{4} << 30};
+    setrlimit(RLIMIT_AS, &limit);
+    try {
+      (void)document_to_pretty_json(doc);
+    } catch (const std::bad_alloc&) {
+      std::_Exit(3);
+    }
+    std::_Exit(0);
+  };
+  EXPECT_EXIT(write_under_limit(), ::testing::ExitedWithCode(3), "");
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
 }
 
 }  // namespace

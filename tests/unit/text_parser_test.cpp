@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <random>
+#include <set>
+
 #include "parser/parser.hpp"
 #include "parser/text_parser_internal.hpp"
 
@@ -182,6 +186,74 @@ TEST(TextParser, SectionsInterleavedAndZeroBased) {
             "sec-1 [1.] A level 1 line 6\n  p-1.-0 text\n2 not a heading\nmore\n");
 }
 
+// The numbering rules as stated, step by step: the numbers met and the last child of each
+// parent. The first failing heading's message, or "" when every heading is accepted.
+std::string numbering_by_the_rules(const std::vector<std::vector<std::uint64_t>>& headings) {
+  const auto dotted = [](const std::vector<std::uint64_t>& c, std::size_t count) {
+    std::string out;
+    for (std::size_t i = 0; i < count; ++i) out += (i ? "." : "") + std::to_string(c[i]);
+    return out;
+  };
+  std::set<std::vector<std::uint64_t>> met;
+  std::map<std::vector<std::uint64_t>, std::uint64_t> last_child;
+  for (std::size_t h = 0; h < headings.size(); ++h) {
+    const auto& c = headings[h];
+    const std::string line = "Line " + std::to_string(6 + 2 * h) + ": ";
+    const std::vector<std::uint64_t> parent(c.begin(), c.end() - 1);
+    if (!met.insert(c).second) return line + "Duplicate section number '" + dotted(c, c.size()) + "' is forbidden.";
+    if (!parent.empty() && !met.contains(parent)) {
+      return line + "Invalid hierarchy: parent section '" + dotted(c, parent.size()) + "' is missing.";
+    }
+    if (const auto found = last_child.find(parent); found != last_child.end()) {
+      if (c.back() != found->second + 1) {
+        return line + "Section numbering jump: expected " + std::to_string(found->second + 1) + ", got " +
+               std::to_string(c.back()) + ".";
+      }
+    } else if (parent.empty() && c.back() > 1) {
+      return line + "First section under ROOT must start with 0 or 1.";
+    } else if (!parent.empty() && c.back() != 1) {
+      return line + "First subsection must start with 1.";
+    }
+    last_child[parent] = c.back();
+  }
+  return "";
+}
+
+// Random runs of headings, most continuing the numbering and some breaking it, read by the
+// parser and by the rules above.
+TEST(TextParser, NumberingFollowsTheRulesOnRandomHeadings) {
+  std::mt19937 random(1203);
+  for (int round = 0; round < 5'000; ++round) {
+    std::vector<std::vector<std::uint64_t>> headings;
+    std::string text = kCover;
+    const int count = 1 + static_cast<int>(random() % 16);
+    for (int h = 0; h < count; ++h) {
+      std::vector<std::uint64_t> c;
+      if (random() % 12 == 0) {
+        for (std::size_t n = 1 + random() % 3; n > 0; --n) c.push_back(random() % 4);
+      } else if (headings.empty()) {
+        c = {random() % 2};
+      } else {
+        // Mostly from the heading before, sometimes from an earlier one.
+        c = random() % 6 ? headings.back() : headings[random() % headings.size()];
+        switch (random() % 3) {
+          case 0: c.back() += 1; break;
+          case 1: c.push_back(1); break;
+          default:
+            if (c.size() > 1) c.pop_back();
+            c.back() += 1;
+        }
+      }
+      headings.push_back(c);
+      std::string number;
+      for (std::size_t i = 0; i < c.size(); ++i) number += (i ? "." : "") + std::to_string(c[i]);
+      text += number + " T\n\n";
+    }
+    const std::string expected = numbering_by_the_rules(headings);
+    ASSERT_EQ(error_of(text), expected.empty() ? "<parsed>" : expected) << text;
+  }
+}
+
 TEST(TextParser, ContentAndIds) {
   const std::string body =
       "2.1. Section\n\n"
@@ -236,11 +308,30 @@ TEST(TextParser, PatternsSeparateOnlyAtWhiteSpaceAndDotTakesLineSeparators) {
             "  ol-1-1\n    li-1-o1-0 d\n");
 }
 
+TEST(TextParser, EncodingIsCheckedUnlessTheCallerHasChecked) {
+  // The check comes before every other rule, wherever the bad sequence stands.
+  for (const std::string& text : {std::string("\xC3"), kCover + "1 S\n\nbad \xFF\n", std::string("\tT\xED\xA0\x80\n")}) {
+    EXPECT_EQ(error_of(text), "stream did not contain valid UTF-8");
+  }
+  const std::string text = kCover + "1 S\n\n\xC3\xA9t\xC3\xA9\n\n- a\n";
+  auto checked = parse_text(text);
+  auto trusted = parse_validated_text(text);
+  ASSERT_TRUE(checked && trusted);
+  EXPECT_TRUE(*checked == *trusted);
+}
+
 TEST(NodeIds, MakeNodeId) {
   EXPECT_EQ(make_node_id("p", {}), "p");
   EXPECT_EQ(make_node_id("p", {"", ""}), "p");
   EXPECT_EQ(make_node_id("p", {"1", "", "0"}), "p-1-0");
   EXPECT_EQ(make_node_id("sec", {"a b c"}), "sec-a_b_c");
+  // A series of ids ending in a number: make_node_id with the number as one more part.
+  const std::pair<std::string, std::string> series[] = {
+      {NumberedIds("li", {"2.1.", "b0"})(3), make_node_id("li", {"2.1.", "b0", "3"})},
+      {NumberedIds("p", {"a b", ""})(0), "p-a_b-0"},
+      {NumberedIds("ol", {})(18446744073709551615u), "ol-18446744073709551615"},
+  };
+  for (const auto& [id, expected] : series) EXPECT_EQ(id, expected);
 }
 
 TEST(TextParser, LongHeadingNumberMatchesWithoutExhaustingTheMatcher) {

@@ -13,6 +13,23 @@ TEST(Utf8, ValidationRejectsOverlongSurrogatesAndOutOfRange) {
   for (const char* b : bad) EXPECT_FALSE(is_valid_utf8(b)) << b;
 }
 
+// ASCII runs are skipped many bytes at a time: a sequence at any offset from a run's start,
+// and the bytes right after it, must still be looked at.
+TEST(Utf8, ValidationFindsSequencesAtEveryOffsetOfAsciiRuns) {
+  const std::pair<const char*, bool> sequences[] = {
+      {"\xC3\xA9", true}, {"\xF0\x9F\x98\x80", true}, {"\xFF", false}, {"\xC3", false}, {"\xED\xA0\x80", false}, {"\x80", false},
+  };
+  for (std::size_t before = 0; before <= 70; ++before) {
+    for (const std::size_t after : {0, 1, 7, 8, 31, 40}) {
+      for (const auto& [sequence, valid] : sequences) {
+        const std::string text = std::string(before, 'a') + sequence + std::string(after, 'b');
+        EXPECT_EQ(is_valid_utf8(text), valid) << before << " " << after << " " << sequence;
+        EXPECT_EQ(is_valid_utf8(text + text), valid) << before << " " << after << " " << sequence;
+      }
+    }
+  }
+}
+
 TEST(Utf8, LossyShowsEachBadSequenceAsOneReplacement) {
   EXPECT_EQ(to_utf8_lossy("a\xFF" "b"), "a\xEF\xBF\xBD" "b");
   EXPECT_EQ(to_utf8_lossy("\xE2\x82" "x"), "\xEF\xBF\xBD" "x");

@@ -1,0 +1,211 @@
+#pragma once
+// The two outputs the JSON writer walks the tree with: one that only adds up lengths and
+// one that stores the text into a buffer of that length. Each primitive exists in both,
+// byte for byte the same length, so the first walk gives the second its exact size.
+
+#include <array>
+#include <bit>
+#include <charconv>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "document/number_format.hpp"
+
+namespace scrivlet::document::json {
+
+// Bit i is set when byte i of the 16 at bytes needs an escape: a control character, a
+// quotation mark or a backslash.
+inline unsigned escape_mask(const char* bytes) {
+#if defined(__SSE2__)
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+  const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(0x1F)), v);
+  const __m128i quote = _mm_cmpeq_epi8(v, _mm_set1_epi8('"'));
+  const __m128i backslash = _mm_cmpeq_epi8(v, _mm_set1_epi8('\\'));
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(control, _mm_or_si128(quote, backslash))));
+#else
+  unsigned mask = 0;
+  for (unsigned i = 0; i < 16; ++i) {
+    const unsigned char c = static_cast<unsigned char>(bytes[i]);
+    if (c < 0x20 || c == '"' || c == '\\') mask |= 1u << i;
+  }
+  return mask;
+#endif
+}
+
+// The text is read in chunks of 32 bytes, then 16; the last few bytes are copied into a
+// chunk of their own first, so nothing past the text's end is read. Calls each(chunk,
+// valid, mask) per chunk: a chunk of 32 valid bytes has 32 readable ones, any other 16,
+// and mask marks only valid bytes.
+template <class Each>
+void for_each_chunk(std::string_view text, Each&& each) {
+  const char* in = text.data();
+  std::size_t left = text.size();
+  for (; left >= 32; in += 32, left -= 32) each(in, 32, escape_mask(in) | escape_mask(in + 16) << 16);
+  if (left >= 16) {
+    each(in, 16, escape_mask(in));
+    in += 16;
+    left -= 16;
+  }
+  if (left == 0) return;
+  char chunk[16] = {};
+  std::memcpy(chunk, in, left);
+  each(chunk, left, escape_mask(chunk) & ((1u << left) - 1));
+}
+
+// The JSON escape of c, which escape_mask marks: "\"", "\\\\", the five short forms of
+// control characters, else "\\u00" and two lower-case hexadecimal digits.
+inline std::size_t write_escape(char* out, unsigned char c) {
+  static constexpr char hex[] = "0123456789abcdef";
+  char short_form = 0;
+  switch (c) {
+    case '"': short_form = '"'; break;
+    case '\\': short_form = '\\'; break;
+    case '\b': short_form = 'b'; break;
+    case '\t': short_form = 't'; break;
+    case '\n': short_form = 'n'; break;
+    case '\f': short_form = 'f'; break;
+    case '\r': short_form = 'r'; break;
+    default: {
+      const char form[6] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 0xF]};
+      std::memcpy(out, form, 6);
+      return 6;
+    }
+  }
+  out[0] = '\\';
+  out[1] = short_form;
+  return 2;
+}
+
+inline std::size_t escape_length(unsigned char c) {
+  char scratch[6];
+  return write_escape(scratch, c);
+}
+
+inline std::size_t decimal_length(std::uint64_t value) {
+  std::size_t n = 1;
+  for (; value >= 10; value /= 10) ++n;
+  return n;
+}
+
+inline std::string double_text(double value) {
+  std::string text;
+  append_json_double(text, value);
+  return text;
+}
+
+// A line break, after a comma when asked, and the indentation of a depth: two spaces a level.
+inline std::size_t break_length(bool comma, int depth) {
+  return (comma ? 2 : 1) + 2 * static_cast<std::size_t>(depth);
+}
+
+// Adds up the length of the text without writing it.
+class Measure {
+ public:
+  template <std::size_t N>
+  void literal(const char (&)[N]) {
+    size_ += N - 1;
+  }
+  void put(char) { ++size_; }
+  void raw(std::string_view text) { size_ += text.size(); }
+  void line_break(bool comma, int depth) { size_ += break_length(comma, depth); }
+  void string(std::string_view text) {
+    size_ += text.size() + 2;
+    for_each_chunk(text, [&](const char* chunk, std::size_t, unsigned mask) {
+      for (; mask != 0; mask &= mask - 1) {
+        size_ += escape_length(static_cast<unsigned char>(chunk[std::countr_zero(mask)])) - 1;
+      }
+    });
+  }
+  void number(std::uint64_t value) { size_ += decimal_length(value); }
+  void number(std::int64_t value) {
+    size_ += value < 0 ? 1 + decimal_length(0 - static_cast<std::uint64_t>(value)) : decimal_length(static_cast<std::uint64_t>(value));
+  }
+  void number(double value) { size_ += double_text(value).size(); }
+
+  std::size_t size() const { return size_; }
+
+ private:
+  std::size_t size_ = 0;
+};
+
+// Stores the text into a buffer that Measure sized. Stores may run up to kSlack bytes past
+// what they write (a break is one fixed-size copy, text goes 16 bytes at a time); later
+// stores overwrite that, and the buffer holds kSlack bytes beyond the text.
+class Store {
+ public:
+  static constexpr std::size_t kSlack = 64;
+
+  explicit Store(char* buffer) : out_(buffer) {}
+
+  template <std::size_t N>
+  void literal(const char (&text)[N]) {
+    std::memcpy(out_, text, N - 1);
+    out_ += N - 1;
+  }
+  void put(char c) { *out_++ = c; }
+  void raw(std::string_view text) {
+    std::memcpy(out_, text.data(), text.size());
+    out_ += text.size();
+  }
+  void line_break(bool comma, int depth) {
+    if (depth <= kStoredDepth) {
+      std::memcpy(out_, kBreaks.data() + (comma ? 0 : 1), kSlack);
+      out_ += break_length(comma, depth);
+      return;
+    }
+    if (comma) *out_++ = ',';
+    *out_++ = '\n';
+    std::memset(out_, ' ', 2 * static_cast<std::size_t>(depth));
+    out_ += 2 * static_cast<std::size_t>(depth);
+  }
+  void string(std::string_view text) {
+    *out_++ = '"';
+    for_each_chunk(text, [&](const char* chunk, std::size_t valid, unsigned mask) {
+      if (mask == 0) {
+        std::memcpy(out_, chunk, 16);
+        if (valid == 32) std::memcpy(out_ + 16, chunk + 16, 16);
+        out_ += valid;
+        return;
+      }
+      std::size_t done = 0;  // bytes of the chunk written so far
+      for (; mask != 0; mask &= mask - 1) {
+        const std::size_t k = static_cast<std::size_t>(std::countr_zero(mask));
+        std::memcpy(out_, chunk + done, k - done);
+        out_ += k - done;
+        out_ += write_escape(out_, static_cast<unsigned char>(chunk[k]));
+        done = k + 1;
+      }
+      std::memcpy(out_, chunk + done, valid - done);
+      out_ += valid - done;
+    });
+    *out_++ = '"';
+  }
+  void number(std::uint64_t value) { out_ = std::to_chars(out_, out_ + 20, value).ptr; }
+  void number(std::int64_t value) { out_ = std::to_chars(out_, out_ + 20, value).ptr; }
+  void number(double value) { raw(double_text(value)); }
+
+  char* end() const { return out_; }
+
+ private:
+  // ",\n" and spaces: a break with a comma is the first bytes, one without starts at the
+  // line feed; depths up to kStoredDepth fit one store of kSlack bytes.
+  static constexpr int kStoredDepth = 31;
+  static constexpr std::array<char, kSlack + 1> kBreaks = [] {
+    std::array<char, kSlack + 1> run{};
+    run[0] = ',';
+    run[1] = '\n';
+    for (std::size_t i = 2; i < run.size(); ++i) run[i] = ' ';
+    return run;
+  }();
+
+  char* out_;
+};
+
+}  // namespace scrivlet::document::json

@@ -1,0 +1,28 @@
+#pragma once
+// The ids the parser gives its nodes: a prefix and parts joined by "-" (sec-2.1, p-2.1-0,
+// li-2.1-b0-3), made from the text alone so the same text always gives the same ids.
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+namespace scrivlet::parser {
+
+// The prefix, then "-" and each non-empty part with its spaces as "_".
+std::string make_node_id(std::string_view prefix, std::initializer_list<std::string_view> parts);
+
+// The ids of nodes that differ only in a last part that is a number (the paragraphs of a
+// section, the items of a list): the head is made once by make_node_id, and each id is
+// the head, "-" and the number in decimal, as make_node_id would make it.
+class NumberedIds {
+ public:
+  NumberedIds(std::string_view prefix, std::initializer_list<std::string_view> parts)
+      : head_(make_node_id(prefix, parts)) {}
+  std::string operator()(std::uint64_t number) const;
+
+ private:
+  std::string head_;
+};
+
+}  // namespace scrivlet::parser

@@ -1,0 +1,92 @@
+#include "document/document.hpp"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "deep_tree_support.hpp"
+
+namespace scrivlet::document {
+namespace {
+
+TEST(DocumentTree, CopiesAreDeepAndIndependent) {
+  Document a;
+  SectionNode s;
+  s.children.push_back(ParagraphNode{"x", "p"});
+  a.children.push_back(s);
+  Document b = a;
+  b.children[0].as<SectionNode>().children[0].as<ParagraphNode>().text = "y";
+  EXPECT_EQ(a.children[0].as<SectionNode>().children[0].as<ParagraphNode>().text, "x");
+  EXPECT_FALSE(a == b);
+}
+
+TEST(DocumentTree, KindsCarryTheirJsonTypeTags) {
+  const std::pair<Node, const char*> cases[] = {
+      {SectionNode{}, "section"},       {ParagraphNode{}, "paragraph"}, {BulletListNode{}, "bullet_list"},
+      {OrderedListNode{}, "ordered_list"}, {ListItemNode{}, "list_item"}, {CoverNode{}, "cover"},
+      {FigureNode{}, "figure"},         {CodeBlockNode{}, "code_block"}, {TableNode{}, "table"},
+      {AdmonitionNode{}, "admonition"},
+  };
+  for (const auto& [node, name] : cases) EXPECT_STREQ(node_type_name(node), name);
+}
+
+// Each field of a section or an admonition, and each block at any level, takes part in a
+// comparison; a copy is equal to its original until one of them changes.
+TEST(DocumentTree, ComparisonSeesEveryFieldAndLevel) {
+  SectionNode section;
+  section.number = "1";
+  section.title = "T";
+  section.node_id = "sec-1";
+  section.source = SourceInfo{6};
+  section.children.push_back(AdmonitionNode{"note", {ParagraphNode{"x", "p"}}, RenderHints{{"title", "Hi"}}, "a"});
+  const Node original(section);
+  const std::function<void(Node&)> changes[] = {
+      [](Node& n) { n.as<SectionNode>().number = "1."; },
+      [](Node& n) { n.as<SectionNode>().title = "U"; },
+      [](Node& n) { n.as<SectionNode>().level = 2; },
+      [](Node& n) { n.as<SectionNode>().node_id = "sec-2"; },
+      [](Node& n) { n.as<SectionNode>().source.reset(); },
+      [](Node& n) { n.as<SectionNode>().semantic_type = ""; },
+      [](Node& n) { n.as<SectionNode>().render_hints = RenderHints{}; },
+      [](Node& n) { n.as<SectionNode>().children.clear(); },
+      [](Node& n) { n.as<SectionNode>().children[0].as<AdmonitionNode>().level = "tip"; },
+      [](Node& n) { n.as<SectionNode>().children[0].as<AdmonitionNode>().render_hints.reset(); },
+      [](Node& n) { n.as<SectionNode>().children[0].as<AdmonitionNode>().node_id = "b"; },
+      [](Node& n) { n.as<SectionNode>().children[0].as<AdmonitionNode>().children.push_back(ParagraphNode{}); },
+      [](Node& n) { n.as<SectionNode>().children[0].as<AdmonitionNode>().children[0] = AdmonitionNode{}; },
+      [](Node& n) { n.as<SectionNode>().children[0].as<AdmonitionNode>().children[0].as<ParagraphNode>().text = ""; },
+  };
+  for (std::size_t i = 0; i < std::size(changes); ++i) {
+    Node changed = original;
+    EXPECT_TRUE(changed == original) << i;
+    changes[i](changed);
+    EXPECT_FALSE(changed == original) << i;
+    EXPECT_FALSE(original == changed) << i;
+  }
+}
+
+// Built, copied, compared and destroyed on the ordinary main-thread stack, which a walk
+// that recursed once per level would overflow long before 100,000 levels.
+TEST(DocumentTree, HundredThousandNestedAdmonitions) {
+  constexpr std::size_t depth = 100'000;
+  Document original = deep_document(depth);
+  {
+    Document copy = original;
+    EXPECT_TRUE(copy == original);
+    EXPECT_EQ(innermost(copy).text, "bottom");
+    innermost(copy).text = "changed";
+    EXPECT_EQ(innermost(original).text, "bottom");
+    EXPECT_FALSE(copy == original);
+  }
+  Document moved = std::move(original);
+  Node section = moved.children[0];
+  EXPECT_TRUE(section == moved.children[0]);
+  moved.children.clear();
+  Document assigned = deep_document(3);
+  assigned = deep_document(depth);
+  EXPECT_EQ(innermost(assigned).text, "bottom");
+}
+
+}  // namespace
+}  // namespace scrivlet::document
