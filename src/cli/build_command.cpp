@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "cli/commands.hpp"
+#include "cli/output_guard.hpp"
 #include "common/directory.hpp"
 #include "common/file_io.hpp"
 #include "common/utf8.hpp"
@@ -31,24 +32,12 @@ struct BuildPlan {
 
 std::string shown(const std::string& path) { return to_utf8_lossy(path); }
 
-Result<std::string> canonical_path(const std::string& path) {
-  char* resolved = ::realpath(path.c_str(), nullptr);
-  if (resolved == nullptr) return os_error(errno);
-  std::string out(resolved);
-  std::free(resolved);
-  return out;
-}
-
 // The parent of an absolute path without "." or ".." components; none for the root.
 std::optional<std::string> parent_of(const std::string& path) {
   const std::size_t slash = path.find_last_of('/');
   if (slash == std::string::npos) return std::nullopt;
   if (path == "/") return std::nullopt;
   return slash == 0 ? std::string("/") : path.substr(0, slash);
-}
-
-std::string join(const std::string& directory, const std::string& name) {
-  return directory.back() == '/' ? directory + name : directory + "/" + name;
 }
 
 Result<BuildPlan> plan_project_mode(const BuildCommand& command) {
@@ -62,13 +51,13 @@ Result<BuildPlan> plan_project_mode(const BuildCommand& command) {
   if (name.empty() || !is_valid_utf8(name)) return Error("invalid project directory name");
 
   BuildPlan plan;
-  plan.text_file = join(*project, "input.svt");
+  plan.text_file = join_path(*project, "input.svt");
   if (!path_exists(plan.text_file)) return Error("project mode expects input.svt in directory: " + shown(*project));
-  const std::string sidecar = join(join(*project, "SIDECAR"), "sidecar.yaml");
+  const std::string sidecar = join_path(join_path(*project, "SIDECAR"), "sidecar.yaml");
   if (path_exists(sidecar)) plan.sidecar_file = sidecar;
-  plan.html_output = command.output.value_or(join(*project, name + ".html"));
-  plan.base_json_output = command.base_json.value_or(join(*project, name + ".base_ast.json"));
-  plan.final_json_output = command.final_json.value_or(join(*project, name + ".final_ast.json"));
+  plan.html_output = command.output.value_or(join_path(*project, name + ".html"));
+  plan.base_json_output = command.base_json.value_or(join_path(*project, name + ".base_ast.json"));
+  plan.final_json_output = command.final_json.value_or(join_path(*project, name + ".final_ast.json"));
   plan.base_directory = *project;
   return plan;
 }
@@ -97,6 +86,19 @@ Result<BuildPlan> plan_file_mode(const BuildCommand& command) {
     plan.sidecar_file = *sidecar;
   }
   return plan;
+}
+
+// The files the run reads, the renderer's settings file among them, and the ones it writes in
+// the order it writes them.
+Status check_outputs(const BuildPlan& plan) {
+  std::vector<RunFile> inputs{{plan.text_file, "input file"}};
+  if (plan.sidecar_file) inputs.push_back({*plan.sidecar_file, "SIDECAR file"});
+  inputs.push_back({join_path(join_path(plan.base_directory, "SIDECAR"), "sidecar.yaml"), "SIDECAR file"});
+  std::vector<RunFile> outputs;
+  if (plan.base_json_output) outputs.push_back({*plan.base_json_output, "BASE AST JSON"});
+  if (plan.final_json_output) outputs.push_back({*plan.final_json_output, "FINAL AST JSON"});
+  outputs.push_back({plan.html_output, "output HTML file"});
+  return refuse_overwriting(inputs, outputs);
 }
 
 Status write_output(const std::string& path, std::string_view data, const char* what) {
@@ -181,6 +183,7 @@ Status run_build(const BuildCommand& command) {
   auto plan = is_directory(command.input) ? plan_project_mode(command) : plan_file_mode(command);
   if (!plan) return std::move(plan).error();
   plan->strict = !command.no_strict;
+  if (auto refused = check_outputs(*plan); !refused) return refused;
   auto html = [&]() -> Result<std::string> {
     auto final_document = build_final(*plan);
     if (!final_document) return std::move(final_document).error();

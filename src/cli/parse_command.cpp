@@ -1,4 +1,5 @@
 #include "cli/commands.hpp"
+#include "cli/output_guard.hpp"
 #include "common/file_io.hpp"
 #include "common/utf8.hpp"
 #include "document/json_writer.hpp"
@@ -14,6 +15,9 @@ Result<document::Document> read_base(const std::string& text_file) {
 }
 
 Status run_parse(const ParseCommand& command) {
+  if (auto refused = refuse_overwriting({{command.input, "input file"}}, {{command.output, "output file"}}); !refused) {
+    return refused;
+  }
   auto document = read_base(command.input);
   if (!document) return std::move(document).error();
   const std::string json = document::document_to_pretty_json(*document);

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdio>
 #include <exception>
+#include <new>
 #include <string_view>
 
 #include "cli/command_line.hpp"
@@ -67,12 +68,25 @@ Outcome run_command_line(const std::vector<std::string>& args) {
 
 namespace {
 
+// The report of running out of memory. The command's memory is released by now, so the report
+// fits; if even it does not, it is written at once from a constant.
+Outcome out_of_memory() noexcept {
+  try {
+    return Outcome{1, {}, format_error_report(Error("out of memory"))};
+  } catch (const std::bad_alloc&) {
+    write_all(STDERR_FILENO, "Error: out of memory\n");
+    return Outcome{1, {}, {}};
+  }
+}
+
 // The command, from the match of the command line to its outcome.
 Outcome run_command(int argc, char** argv) {
   try {
     return run_command_line(std::vector<std::string>(argv, argv + argc));
+  } catch (const std::bad_alloc&) {
+    return out_of_memory();
   } catch (const std::exception& e) {
-    // An internal invariant failed (or memory ran out): no ordinary input gets here.
+    // An internal invariant failed: no ordinary input gets here.
     return Outcome{101, {}, std::string("internal error: ") + e.what() + "\n"};
   }
 }

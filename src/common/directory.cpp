@@ -4,12 +4,19 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 namespace scrivlet {
-namespace {
 
-// The path without its last component ("" when it has a single relative one).
+Result<std::string> canonical_path(const std::string& path) {
+  char* resolved = ::realpath(path.c_str(), nullptr);
+  if (resolved == nullptr) return os_error(errno);
+  std::string out(resolved);
+  std::free(resolved);
+  return out;
+}
+
 std::string parent_path(const std::string& path) {
   std::size_t end = path.size();
   while (end > 1 && path[end - 1] == '/') --end;
@@ -20,7 +27,9 @@ std::string parent_path(const std::string& path) {
   return keep == 0 ? "/" : path.substr(0, keep);
 }
 
-}  // namespace
+std::string join_path(const std::string& directory, const std::string& name) {
+  return directory.empty() || directory.back() == '/' ? directory + name : directory + "/" + name;
+}
 
 bool path_exists(const std::string& path) {
   struct stat st;

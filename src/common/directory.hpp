@@ -14,6 +14,15 @@ bool path_exists(const std::string& path);
 // True when path names a directory (following symbolic links).
 bool is_directory(const std::string& path);
 
+// The absolute path of an existing file or directory, every link resolved.
+Result<std::string> canonical_path(const std::string& path);
+
+// The path without its last component: "" when it has a single relative one, "/" for "/x".
+std::string parent_path(const std::string& path);
+
+// directory + "/" + name, without doubling a "/" the directory already ends with.
+std::string join_path(const std::string& directory, const std::string& name);
+
 // Creates path as a directory together with every missing parent, each with mode
 // 0777 less the umask. A directory already there is success.
 Status create_dir_all(const std::string& path);

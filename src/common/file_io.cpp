@@ -34,18 +34,14 @@ int open_retrying(const std::string& path, int flags, mode_t mode = 0) {
   return fd;
 }
 
-}  // namespace
-
-Result<std::string> read_file_bytes(const std::string& path) {
-  Descriptor fd(open_retrying(path, O_RDONLY));
-  if (fd.get() < 0) return os_error(errno);
+Result<std::string> read_all(int fd) {
   std::string data;
   struct stat info;
-  if (::fstat(fd.get(), &info) == 0 && S_ISREG(info.st_mode)) data.reserve(static_cast<std::size_t>(info.st_size));
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) data.reserve(static_cast<std::size_t>(info.st_size));
   // A directory opens fine on this platform; its read fails with EISDIR, as it should.
   char buffer[65536];
   for (;;) {
-    const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n < 0) {
       if (errno == EINTR) continue;
       return os_error(errno);
@@ -56,18 +52,14 @@ Result<std::string> read_file_bytes(const std::string& path) {
   return data;
 }
 
-Result<std::string> read_file_text(const std::string& path) {
-  auto data = read_file_bytes(path);
-  if (!data) return data;
-  if (!is_valid_utf8(*data)) return Error("stream did not contain valid UTF-8");
+Result<std::string> as_text(Result<std::string> data) {
+  if (data && !is_valid_utf8(*data)) return Error("stream did not contain valid UTF-8");
   return data;
 }
 
-Status write_file(const std::string& path, std::string_view data) {
-  Descriptor fd(open_retrying(path, O_WRONLY | O_CREAT | O_TRUNC, 0666));
-  if (fd.get() < 0) return os_error(errno);
+Status write_all(int fd, std::string_view data) {
   while (!data.empty()) {
-    const ssize_t n = ::write(fd.get(), data.data(), data.size());
+    const ssize_t n = ::write(fd, data.data(), data.size());
     if (n < 0) {
       if (errno == EINTR) continue;
       return os_error(errno);
@@ -76,6 +68,43 @@ Status write_file(const std::string& path, std::string_view data) {
     data.remove_prefix(static_cast<std::size_t>(n));
   }
   return {};
+}
+
+}  // namespace
+
+Result<std::string> read_file_bytes(const std::string& path) {
+  Descriptor fd(open_retrying(path, O_RDONLY));
+  if (fd.get() < 0) return os_error(errno);
+  return read_all(fd.get());
+}
+
+Result<std::string> read_file_text(const std::string& path) { return as_text(read_file_bytes(path)); }
+
+Result<std::string> read_regular_file_bytes(const std::string& path) {
+  // Without O_NONBLOCK, opening a FIFO would wait for a writer. The type is checked on the open
+  // descriptor, so the file cannot change between the check and the read.
+  Descriptor fd(open_retrying(path, O_RDONLY | O_NONBLOCK));
+  if (fd.get() < 0) return os_error(errno);
+  struct stat info;
+  if (::fstat(fd.get(), &info) != 0) return os_error(errno);
+  if (!S_ISREG(info.st_mode)) return Error("not a regular file");
+  const int flags = ::fcntl(fd.get(), F_GETFL);
+  if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) return os_error(errno);
+  return read_all(fd.get());
+}
+
+Result<std::string> read_regular_file_text(const std::string& path) {
+  return as_text(read_regular_file_bytes(path));
+}
+
+Status write_file(const std::string& path, std::string_view data) {
+  const int fd = open_retrying(path, O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  if (fd < 0) return os_error(errno);
+  Status written = write_all(fd, data);
+  // On network file systems and under quotas a failed write-back shows only here (EIO,
+  // EDQUOT, ENOSPC). The descriptor is released whatever close says, so it is not retried.
+  if (::close(fd) != 0 && written.ok()) return os_error(errno);
+  return written;
 }
 
 }  // namespace scrivlet

@@ -15,7 +15,13 @@ Result<std::string> read_file_bytes(const std::string& path);
 // The file's bytes, which must be valid UTF-8 ("stream did not contain valid UTF-8").
 Result<std::string> read_file_text(const std::string& path);
 
-// Creates or truncates path (mode 0666 less the umask) and writes data whole.
+// The same, only when path names a regular file once links are followed: a FIFO, a device or a
+// directory is a failure, met without waiting or reading. For files that a document names.
+Result<std::string> read_regular_file_bytes(const std::string& path);
+Result<std::string> read_regular_file_text(const std::string& path);
+
+// Creates or truncates path (mode 0666 less the umask) and writes data whole. A failure to
+// write or to close the file is an error.
 Status write_file(const std::string& path, std::string_view data);
 
 }  // namespace scrivlet

@@ -121,13 +121,15 @@ struct EntryLists {
 Result<EntryLists> read_entry_lists(std::string_view sidecar_text) {
   auto root = yaml::parse_yaml_value(sidecar_text);
   if (!root.ok()) return Error::wrap("failed to parse sidecar YAML", std::move(root).error());
-  // Both lists are read whole before anything changes. The two lists share one message on
-  // purpose: it names the stage, not the list.
-  auto injections = read_entry_list(*root, "injections");
+  // Both lists are read whole before anything changes, and what they copy out of the tree is
+  // taken from one budget. The two lists share one message on purpose: it names the stage, not
+  // the list.
+  yaml::CopyBudget budget;
+  auto injections = read_entry_list(*root, "injections", budget);
   if (!injections.ok()) {
     return Error::wrap("failed to extract injections from sidecar YAML", std::move(injections).error());
   }
-  auto reclassify = read_entry_list(*root, "reclassify");
+  auto reclassify = read_entry_list(*root, "reclassify", budget);
   if (!reclassify.ok()) {
     return Error::wrap("failed to extract injections from sidecar YAML", std::move(reclassify).error());
   }

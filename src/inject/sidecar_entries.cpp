@@ -1,10 +1,12 @@
 #include "inject/sidecar_entries.hpp"
 
 #include <bitset>
+#include <type_traits>
 #include <utility>
 
 namespace scrivlet::inject {
 
+using yaml::CopyBudget;
 using yaml::Mapping;
 using yaml::Number;
 using yaml::Value;
@@ -41,42 +43,54 @@ Error invalid_type(const Value& value, std::string_view expected) {
   return Error("invalid type: " + describe_unexpected(value) + ", expected " + std::string(expected));
 }
 
-// Each conversion below reads one field's value into its member.
+// Each conversion below reads one field's value into its member. Those that copy a value out of
+// the tree take the copy from the budget first: through aliases a few entries could otherwise
+// copy out far more than the sidecar holds.
 
-Status required_string(const Value& raw, std::string& out) {
+Status required_string(const Value& raw, std::string& out, CopyBudget& budget) {
   const Value& v = untag(raw);
   if (v.kind() != Value::Kind::String) return invalid_type(v, "a string");
+  if (auto taken = budget.take(v); !taken.ok()) return taken;
   out = v.as_string();
   return {};
 }
 
 // An untagged null is absent; a tagged one is a unit value and fails.
-Status optional_string(const Value& raw, std::optional<std::string>& out) {
+Status optional_string(const Value& raw, std::optional<std::string>& out, CopyBudget& budget) {
   if (raw.is_null()) return {};
-  return required_string(raw, out.emplace());
+  return required_string(raw, out.emplace(), budget);
 }
 
+// A sequence's strings; the caller has taken the copy from the budget.
 Status string_list(const Value& list, std::vector<std::string>& out) {
   if (list.is_null()) return {};
   if (list.kind() != Value::Kind::Sequence) return invalid_type(list, "a sequence");
   out.reserve(list.as_sequence().size());
   for (const auto& element : list.as_sequence()) {
-    if (auto st = required_string(element, out.emplace_back()); !st.ok()) return st;
+    const Value& v = untag(element);
+    if (v.kind() != Value::Kind::String) return invalid_type(v, "a string");
+    out.push_back(v.as_string());
   }
   return {};
 }
 
-Status optional_string_list(const Value& raw, std::optional<std::vector<std::string>>& out) {
+Status optional_string_list(const Value& raw, std::optional<std::vector<std::string>>& out, CopyBudget& budget) {
   if (raw.is_null()) return {};
-  return string_list(untag(raw), out.emplace());
+  const Value& v = untag(raw);
+  if (v.kind() == Value::Kind::Sequence) {
+    if (auto taken = budget.take(v); !taken.ok()) return taken;
+  }
+  return string_list(v, out.emplace());
 }
 
-Status optional_rows(const Value& raw, std::optional<std::vector<std::vector<std::string>>>& out) {
+Status optional_rows(const Value& raw, std::optional<std::vector<std::vector<std::string>>>& out,
+                     CopyBudget& budget) {
   if (raw.is_null()) return {};
   const Value& v = untag(raw);
   auto& rows = out.emplace();
   if (v.is_null()) return {};
   if (v.kind() != Value::Kind::Sequence) return invalid_type(v, "a sequence");
+  if (auto taken = budget.take(v); !taken.ok()) return taken;
   rows.reserve(v.as_sequence().size());
   for (const auto& row : v.as_sequence()) {
     if (auto st = string_list(untag(row), rows.emplace_back()); !st.ok()) return st;
@@ -84,9 +98,11 @@ Status optional_rows(const Value& raw, std::optional<std::vector<std::vector<std
   return {};
 }
 
-// Kept as written, tags included.
-Status any_value(const Value& raw, std::optional<Value>& out) {
-  if (!raw.is_null()) out = raw;
+// Kept as written, tags included; shared here, copied into the node by the merge.
+Status any_value(const Value& raw, std::optional<Value>& out, CopyBudget& budget) {
+  if (raw.is_null()) return {};
+  if (auto taken = budget.take(raw); !taken.ok()) return taken;
+  out = raw;
   return {};
 }
 
@@ -110,13 +126,13 @@ Status position(const Value& raw, std::optional<std::uint64_t>& out) {
   return invalid_type(v, "usize");
 }
 
-Status target_mapping(const Value& raw, TargetSpec& out);
+Status target_mapping(const Value& raw, TargetSpec& out, CopyBudget& budget);
 
 // A field of Record: its name in the sidecar and the conversion that fills its member.
 template <class Record>
 struct Field {
   std::string_view name;
-  Status (*read)(const Value& value, Record& record);
+  Status (*read)(const Value& value, Record& record, CopyBudget& budget);
 };
 
 template <class Member>
@@ -126,9 +142,14 @@ struct MemberOf<T Record::*> {
   using type = Record;
 };
 
+// Conversions that copy nothing out (booleans, positions) take no budget.
 template <auto member, auto convert>
-Status read_member(const Value& value, typename MemberOf<decltype(member)>::type& record) {
-  return convert(value, record.*member);
+Status read_member(const Value& value, typename MemberOf<decltype(member)>::type& record, CopyBudget& budget) {
+  if constexpr (std::is_invocable_v<decltype(convert), const Value&, decltype(record.*member), CopyBudget&>) {
+    return convert(value, record.*member, budget);
+  } else {
+    return convert(value, record.*member);
+  }
 }
 
 constexpr Field<TargetSpec> kTargetFields[] = {
@@ -184,7 +205,7 @@ constexpr std::size_t field_index(const Field<Record> (&fields)[N], std::string_
 // unknown(key, value). Returns which fields were met.
 template <class Record, std::size_t N, class Unknown>
 Result<std::bitset<N>> read_fields(const Mapping& mapping, const Field<Record> (&fields)[N], Record& record,
-                                   Unknown unknown) {
+                                   CopyBudget& budget, Unknown unknown) {
   std::bitset<N> seen;
   for (const auto& [raw_key, value] : mapping) {
     const Value& key = untag(raw_key);
@@ -192,13 +213,13 @@ Result<std::bitset<N>> read_fields(const Mapping& mapping, const Field<Record> (
     const std::string& name = key.as_string();
     const std::size_t index = field_index(fields, name);
     if (index == N) {
-      if (auto st = unknown(name, value); !st.ok()) return std::move(st).error();
+      if (auto st = unknown(key, value); !st.ok()) return std::move(st).error();
       continue;
     }
     // The value layer refuses a key written twice; tags can still make two keys name one field.
     if (seen[index]) return Error("duplicate field `" + name + "`");
     seen[index] = true;
-    if (auto st = fields[index].read(value, record); !st.ok()) return std::move(st).error();
+    if (auto st = fields[index].read(value, record, budget); !st.ok()) return std::move(st).error();
   }
   return seen;
 }
@@ -209,24 +230,26 @@ constexpr std::size_t kTarget = field_index(kEntryFields, "target");
 static_assert(kSection < std::size(kTargetFields) && kType < std::size(kEntryFields) &&
               kTarget < std::size(kEntryFields));
 
-Result<TargetSpec> read_target(const Mapping& mapping) {
+Result<TargetSpec> read_target(const Mapping& mapping, CopyBudget& budget) {
   TargetSpec target;
-  const auto collect = [&](const std::string& key, const Value& value) -> Status {
+  // Only the key is copied: the value stays shared, and only the key is ever shown.
+  const auto collect = [&](const Value& key, const Value& value) -> Status {
     if (value.holds_tag()) return Error("untagged and internally tagged enums do not support enum input");
-    target.unknown_keys.insert_or_assign(key, value);
+    if (auto taken = budget.take(key); !taken.ok()) return taken;
+    target.unknown_keys.insert_or_assign(key.as_string(), value);
     return {};
   };
-  auto seen = read_fields(mapping, kTargetFields, target, collect);
+  auto seen = read_fields(mapping, kTargetFields, target, budget, collect);
   if (!seen.ok()) return std::move(seen).error();
   if (!(*seen)[kSection]) return Error("missing field `section`");
   return target;
 }
 
 // Unknown entry keys are dropped unread.
-Status ignore(const std::string&, const Value&) { return {}; }
+Status ignore(const Value&, const Value&) { return {}; }
 
-Status read_entry(const Mapping& mapping, InjectionSpec& entry) {
-  auto seen = read_fields(mapping, kEntryFields, entry, ignore);
+Status read_entry(const Mapping& mapping, InjectionSpec& entry, CopyBudget& budget) {
+  auto seen = read_fields(mapping, kEntryFields, entry, budget, ignore);
   if (!seen.ok()) return std::move(seen).error();
   if (!(*seen)[kType]) return Error("missing field `type`");
   if (!(*seen)[kTarget]) return Error("missing field `target`");
@@ -239,10 +262,10 @@ const Mapping& mapping_or_empty(const Value& v) {
   return v.is_null() ? empty : v.as_mapping();
 }
 
-Status target_mapping(const Value& raw, TargetSpec& out) {
+Status target_mapping(const Value& raw, TargetSpec& out, CopyBudget& budget) {
   const Value& v = untag(raw);
   if (!v.is_null() && v.kind() != Value::Kind::Mapping) return invalid_type(v, "struct TargetSpec");
-  auto target = read_target(mapping_or_empty(v));
+  auto target = read_target(mapping_or_empty(v), budget);
   if (!target.ok()) return std::move(target).error();
   out = std::move(*target);
   return {};
@@ -250,7 +273,7 @@ Status target_mapping(const Value& raw, TargetSpec& out) {
 
 }  // namespace
 
-Result<std::vector<InjectionSpec>> read_entry_list(const Value& root, std::string_view key) {
+Result<std::vector<InjectionSpec>> read_entry_list(const Value& root, std::string_view key, CopyBudget& budget) {
   std::vector<InjectionSpec> entries;
   const Value* found = index_into(root, key);
   if (!found) {
@@ -266,7 +289,7 @@ Result<std::vector<InjectionSpec>> read_entry_list(const Value& root, std::strin
     if (!element.is_null() && element.kind() != Value::Kind::Mapping) {
       return invalid_type(element, "struct InjectionSpec");
     }
-    if (auto st = read_entry(mapping_or_empty(element), entries.emplace_back()); !st.ok()) {
+    if (auto st = read_entry(mapping_or_empty(element), entries.emplace_back(), budget); !st.ok()) {
       return std::move(st).error();
     }
   }

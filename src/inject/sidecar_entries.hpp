@@ -61,7 +61,9 @@ struct InjectionSpec {
 };
 
 // The list under key ("injections" or "reclassify") at the top level, else under "structure";
-// empty when neither holds it. The first faulty entry ends the reading with its error.
-Result<std::vector<InjectionSpec>> read_entry_list(const yaml::Value& root, std::string_view key);
+// empty when neither holds it. The first faulty entry ends the reading with its error. What the
+// entries copy out of root is taken from budget before it is copied.
+Result<std::vector<InjectionSpec>> read_entry_list(const yaml::Value& root, std::string_view key,
+                                                   yaml::CopyBudget& budget);
 
 }  // namespace scrivlet::inject

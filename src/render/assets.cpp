@@ -4,9 +4,12 @@
 
 namespace scrivlet::render {
 
-// A directory fails on read (EISDIR), so it counts as unreadable like a missing file.
-Result<std::string> FsAssetResolver::read_text(const std::string& path) const { return read_file_text(path); }
+// Only regular files are read: a FIFO would block the build and a device such as /dev/zero
+// would read without end, so each counts as unreadable, like a missing file or a directory.
+Result<std::string> FsAssetResolver::read_text(const std::string& path) const { return read_regular_file_text(path); }
 
-Result<std::string> FsAssetResolver::read_bytes(const std::string& path) const { return read_file_bytes(path); }
+Result<std::string> FsAssetResolver::read_bytes(const std::string& path) const {
+  return read_regular_file_bytes(path);
+}
 
 }  // namespace scrivlet::render

@@ -17,7 +17,8 @@ class AssetResolver {
   virtual Result<std::string> read_bytes(const std::string& path) const = 0;
 };
 
-// Reads files by path, unchanged, relative to the current directory; caches nothing.
+// Reads regular files by path, unchanged, relative to the current directory (links followed);
+// anything else is a failure. Caches nothing.
 class FsAssetResolver final : public AssetResolver {
  public:
   Result<std::string> read_text(const std::string& path) const override;

@@ -11,7 +11,6 @@
 namespace scrivlet::yaml {
 namespace {
 
-constexpr const char* kRepetitionLimit = "repetition limit exceeded";
 constexpr std::uint64_t kAliasFactor = 100;
 
 // Where a node stands, for messages only. Lives on the stack of the building calls.
@@ -132,14 +131,13 @@ class Builder {
 
   Result<Built> alias(const Event& e, std::uint32_t budget, const Path& path) {
     ++pos_;
-    if (++aliases_ > limit_) return Error(kRepetitionLimit);
+    if (++aliases_ > limit_) return Error(kRepetitionLimitMessage);
     const auto it = memo_.find(e.first);
     if (it != memo_.end() && it->second.depth <= budget) {
       // Nothing in a finished node can fail again but the limit: its values do not depend on
       // where it is used, and its nesting fits the budget.
-      if (it->second.aliases > limit_ - aliases_) return Error(kRepetitionLimit);
+      if (it->second.aliases > limit_ - aliases_) return Error(kRepetitionLimitMessage);
       aliases_ += it->second.aliases;
-      if (!copy(it->second.value)) return Error(kRepetitionLimit);
       return Built{it->second.value, it->second.depth};
     }
     // A node still being built (an alias inside its own anchor) or one nested too deep for this
@@ -148,18 +146,7 @@ class Builder {
     pos_ = e.first;
     auto r = node(budget, path, false);
     pos_ = resume;
-    if (r.ok() && !copy(r->value)) return Error(kRepetitionLimit);
     return r;
-  }
-
-  // Counts the nodes an alias stands for against the same limit as the expansions: a few
-  // expansions of a large node would otherwise let a small text build a huge value once
-  // it is copied out.
-  bool copy(const Value& value) {
-    const std::uint64_t nodes = value.node_count();
-    if (nodes > limit_ - copied_) return false;
-    copied_ += nodes;
-    return true;
   }
 
   Result<Built> scalar(const Event& e, const Path& path, bool content_of_tag) {
@@ -230,7 +217,6 @@ class Builder {
   const EventDocument& doc_;
   std::size_t pos_ = 0;
   std::uint64_t aliases_ = 0;
-  std::uint64_t copied_ = 0;  // nodes standing for aliases
   std::uint64_t limit_ = 0;
   std::unordered_map<std::size_t, Memo> memo_;
 };
@@ -241,7 +227,7 @@ Result<Value> parse_yaml_value(std::string_view text) {
   Loader loader(text);
   EventDocument doc = loader.first_document();
   auto value = Builder(doc).build();
-  if (!value.ok() && doc.cut && value.error().message() == kRepetitionLimit) {
+  if (!value.ok() && doc.cut && value.error().message() == kRepetitionLimitMessage) {
     // The limit depends on the whole document's size: count the rest and build again.
     loader.count_rest(doc);
     value = Builder(doc).build();

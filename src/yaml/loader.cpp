@@ -16,7 +16,10 @@ struct EventGuard {
 Loader::Loader(std::string_view text) {
   initialized_ = yaml_parser_initialize(&parser_) != 0;
   if (!initialized_) return;
-  yaml_parser_set_input_string(&parser_, reinterpret_cast<const unsigned char*>(text.data()), text.size());
+  // libyaml asserts on a null input, which an empty view may hold.
+  static constexpr unsigned char kNoText[1] = {0};
+  const auto* input = text.empty() ? kNoText : reinterpret_cast<const unsigned char*>(text.data());
+  yaml_parser_set_input_string(&parser_, input, text.size());
   yaml_parser_set_encoding(&parser_, YAML_UTF8_ENCODING);
 }
 

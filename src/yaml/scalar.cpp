@@ -50,7 +50,9 @@ struct RadixPrefix {
 };
 constexpr RadixPrefix kPrefixes[] = {{"0x", 16}, {"0o", 8}, {"0b", 2}};
 
-// Rule (a) without its range: a non-negative integer.
+// The unsigned reading, before its range is checked: one "+" may lead; then "0x", "0o" or "0b"
+// and digits of that radix (no sign after the prefix), or decimal digits without a sign, not a
+// "0" followed by more digits.
 std::optional<u128> unsigned_candidate(std::string_view text) {
   std::string_view s = text;
   if (!s.empty() && s.front() == '+') s.remove_prefix(1);
@@ -69,7 +71,8 @@ struct SignedMagnitude {
   u128 magnitude;
 };
 
-// Rule (b) without its range: an integer with an optional sign.
+// The signed reading, before its range is checked: "-0x", "-0o" or "-0b" and digits of that
+// radix, or decimal digits with an optional sign, not a "0" followed by more digits.
 std::optional<SignedMagnitude> signed_candidate(std::string_view text) {
   for (const auto& p : kPrefixes) {
     if (text.size() > 0 && text.front() == '-' && text.substr(1).starts_with(p.prefix)) {

@@ -1,17 +1,11 @@
 #include "yaml/yaml.hpp"
 
-#include <unicode/uchar.h>
-
-#include <array>
-#include <charconv>
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <type_traits>
 #include <unordered_map>
 #include <variant>
-
-#include "common/utf8.hpp"
-#include "document/number_format.hpp"
 
 namespace scrivlet::yaml {
 
@@ -81,11 +75,25 @@ struct TaggedData {
   Value inner;
 };
 
+// The alternatives stand in the order of Value::Kind, so the kind is the alternative's index.
+using Alternatives = std::variant<std::monostate, bool, Number, std::string, Sequence, Mapping, TaggedData>;
+
+template <Value::Kind K, class T>
+constexpr bool kind_holds = std::is_same_v<std::variant_alternative_t<static_cast<std::size_t>(K), Alternatives>, T>;
+
+static_assert(std::variant_size_v<Alternatives> == 7);
+static_assert(kind_holds<Value::Kind::Null, std::monostate> && kind_holds<Value::Kind::Bool, bool> &&
+              kind_holds<Value::Kind::Number, Number> && kind_holds<Value::Kind::String, std::string> &&
+              kind_holds<Value::Kind::Sequence, Sequence> && kind_holds<Value::Kind::Mapping, Mapping> &&
+              kind_holds<Value::Kind::Tagged, TaggedData>);
+
 struct Value::Data {
-  std::variant<std::monostate, bool, Number, std::string, Sequence, Mapping, TaggedData> v;
+  Alternatives v;
   std::size_t hash = 0;
   bool holds_tag = false;
-  std::uint64_t nodes = 1;  // with shared subtrees counted each time they stand
+  // What copying the value out builds, shared subtrees counted each time they stand.
+  std::uint64_t nodes = 1;
+  std::uint64_t bytes = 0;
 };
 
 namespace {
@@ -110,53 +118,47 @@ Value Value::number(Number v) {
 
 Value Value::string(std::string v) {
   const std::size_t h = mix(3, std::hash<std::string>{}(v));
-  return Value(std::make_shared<const Data>(Data{std::move(v), h}));
+  const std::uint64_t bytes = v.size();
+  return Value(std::make_shared<const Data>(Data{std::move(v), h, false, 1, bytes}));
 }
 
 Value Value::sequence(Sequence v) {
   std::size_t h = 4;
   bool tagged = false;
-  std::uint64_t nodes = 1;
+  std::uint64_t nodes = 1, bytes = 0;
   for (const auto& e : v) {
     h = mix(h, e.hash());
     tagged = tagged || e.holds_tag();
     nodes = add_saturating(nodes, e.node_count());
+    bytes = add_saturating(bytes, e.text_bytes());
   }
-  return Value(std::make_shared<const Data>(Data{std::move(v), h, tagged, nodes}));
+  return Value(std::make_shared<const Data>(Data{std::move(v), h, tagged, nodes, bytes}));
 }
 
 Value Value::mapping(Mapping v) {
   // Order-independent, like mapping equality.
   std::size_t sum = 0;
   bool tagged = false;
-  std::uint64_t nodes = 1;
+  std::uint64_t nodes = 1, bytes = 0;
   for (const auto& [k, val] : v) {
     sum += mix(k.hash(), val.hash());
     tagged = tagged || k.holds_tag() || val.holds_tag();
     nodes = add_saturating(nodes, add_saturating(k.node_count(), val.node_count()));
+    bytes = add_saturating(bytes, add_saturating(k.text_bytes(), val.text_bytes()));
   }
   const std::size_t h = mix(5, sum);
-  return Value(std::make_shared<const Data>(Data{std::move(v), h, tagged, nodes}));
+  return Value(std::make_shared<const Data>(Data{std::move(v), h, tagged, nodes, bytes}));
 }
 
 Value Value::tagged(Tag tag, Value inner) {
   const std::size_t h = mix(mix(6, std::hash<std::string_view>{}(tag_core(tag.text))), inner.hash());
   const std::uint64_t nodes = add_saturating(1, inner.node_count());
-  return Value(std::make_shared<const Data>(Data{TaggedData{std::move(tag), std::move(inner)}, h, true, nodes}));
+  const std::uint64_t bytes = add_saturating(tag.text.size(), inner.text_bytes());
+  return Value(
+      std::make_shared<const Data>(Data{TaggedData{std::move(tag), std::move(inner)}, h, true, nodes, bytes}));
 }
 
-Value::Kind Value::kind() const {
-  if (!data_) return Kind::Null;
-  switch (data_->v.index()) {
-    case 1: return Kind::Bool;
-    case 2: return Kind::Number;
-    case 3: return Kind::String;
-    case 4: return Kind::Sequence;
-    case 5: return Kind::Mapping;
-    case 6: return Kind::Tagged;
-    default: return Kind::Null;
-  }
-}
+Value::Kind Value::kind() const { return data_ ? static_cast<Kind>(data_->v.index()) : Kind::Null; }
 
 bool Value::as_bool() const { return std::get<bool>(data_->v); }
 const Number& Value::as_number() const { return std::get<Number>(data_->v); }
@@ -171,6 +173,54 @@ std::size_t Value::hash() const { return data_ ? data_->hash : 1; }
 bool Value::holds_tag() const { return data_ && data_->holds_tag; }
 
 std::uint64_t Value::node_count() const { return data_ ? data_->nodes : 1; }
+
+std::uint64_t Value::text_bytes() const { return data_ ? data_->bytes : 0; }
+
+namespace {
+
+// A copied node costs about this much besides its text: the header of a string or a JSON value.
+constexpr std::uint64_t kNodeCost = 32;
+
+std::uint64_t copy_cost(const Value& value) {
+  const std::uint64_t nodes = value.node_count();
+  if (nodes > std::numeric_limits<std::uint64_t>::max() / kNodeCost) return std::numeric_limits<std::uint64_t>::max();
+  return add_saturating(nodes * kNodeCost, value.text_bytes());
+}
+
+}  // namespace
+
+Status CopyBudget::take(const Value& value) {
+  std::uint64_t added = 0;
+  if (value.data_) added = copied_.insert(value.data_.get()).second ? added_within(value) : copy_cost(value);
+  if (added > left_) return Error(kRepetitionLimitMessage);
+  left_ -= added;
+  return {};
+}
+
+// A node held in one place only is copied once with the value around it; one that aliases
+// share (held in several places) is free the first time and costs its whole extent after.
+std::uint64_t CopyBudget::added_within(const Value& value) {
+  std::uint64_t added = 0;
+  const auto add = [&](const Value& part) {
+    if (!part.data_ || added > left_) return;
+    const bool again = part.data_.use_count() > 1 && !copied_.insert(part.data_.get()).second;
+    added = add_saturating(added, again ? copy_cost(part) : added_within(part));
+  };
+  switch (value.kind()) {
+    case Value::Kind::Sequence:
+      for (const auto& element : value.as_sequence()) add(element);
+      break;
+    case Value::Kind::Mapping:
+      for (const auto& [key, val] : value.as_mapping()) {
+        add(key);
+        add(val);
+      }
+      break;
+    case Value::Kind::Tagged: add(value.inner()); break;
+    default: break;
+  }
+  return added;
+}
 
 namespace {
 
@@ -210,125 +260,6 @@ bool Value::operator==(const Value& other) const {
     case Kind::Tagged: return tag() == other.tag() && inner() == other.inner();
   }
   return false;
-}
-
-// ---- helpers ----
-
-std::string Mark::to_string() const {
-  return "line " + std::to_string(line + 1) + " column " + std::to_string(column + 1);
-}
-
-const Value* index_into(const Value& value, std::string_view key) {
-  const Value& map = untag(value);
-  if (map.kind() != Value::Kind::Mapping) return nullptr;
-  for (const auto& [k, v] : map.as_mapping()) {
-    if (k.kind() == Value::Kind::String && k.as_string() == key) return &v;
-  }
-  return nullptr;
-}
-
-const Value& untag(const Value& value) {
-  const Value* v = &value;
-  while (v->kind() == Value::Kind::Tagged) v = &v->inner();
-  return *v;
-}
-
-namespace {
-
-// Characters shown as \u{...}: controls, format, separators other than the space, surrogates,
-// private use, unassigned code points and grapheme extenders (combining marks).
-bool needs_unicode_escape(char32_t cp) {
-  if (cp == U' ') return false;
-  switch (u_charType(static_cast<UChar32>(cp))) {
-    case U_CONTROL_CHAR:
-    case U_FORMAT_CHAR:
-    case U_SURROGATE:
-    case U_PRIVATE_USE_CHAR:
-    case U_UNASSIGNED:
-    case U_LINE_SEPARATOR:
-    case U_PARAGRAPH_SEPARATOR:
-    case U_SPACE_SEPARATOR:
-      return true;
-    default:
-      return u_hasBinaryProperty(static_cast<UChar32>(cp), UCHAR_GRAPHEME_EXTEND);
-  }
-}
-
-}  // namespace
-
-std::string quoted_form(std::string_view text) {
-  std::string out = "\"";
-  const std::string safe = is_valid_utf8(text) ? std::string(text) : to_utf8_lossy(text);
-  std::size_t pos = 0;
-  while (pos < safe.size()) {
-    const std::size_t start = pos;
-    const char32_t cp = decode_utf8(safe, pos);
-    switch (cp) {
-      case U'"': out += "\\\""; continue;
-      case U'\\': out += "\\\\"; continue;
-      case U'\t': out += "\\t"; continue;
-      case U'\r': out += "\\r"; continue;
-      case U'\n': out += "\\n"; continue;
-      case U'\0': out += "\\0"; continue;
-      default: break;
-    }
-    if (needs_unicode_escape(cp)) {
-      std::array<char, 16> buf{};
-      const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), static_cast<std::uint32_t>(cp), 16);
-      out += "\\u{";
-      out.append(buf.data(), res.ptr);
-      out += '}';
-    } else {
-      out.append(safe, start, pos - start);
-    }
-  }
-  out += '"';
-  return out;
-}
-
-std::string shortest_float_text(double v) {
-  if (std::isnan(v)) return ".nan";
-  if (std::isinf(v)) return v > 0 ? ".inf" : "-.inf";
-  // The tree's JSON form uses the same digits and thresholds, only with "e+" for positive exponents.
-  std::string out;
-  document::append_json_double(out, v);
-  if (const auto e = out.find("e+"); e != std::string::npos) out.erase(e + 1, 1);
-  return out;
-}
-
-std::string plain_float_text(double v) {
-  if (std::isnan(v)) return "NaN";
-  if (std::isinf(v)) return v > 0 ? "inf" : "-inf";
-  // Start from the JSON form, which has the shortest digits, and spell out its exponent.
-  std::string json;
-  document::append_json_double(json, v);
-  const std::size_t epos = json.find('e');
-  if (epos == std::string::npos) return json;
-  std::string out;
-  std::string_view mantissa(json.data(), epos);
-  if (mantissa.front() == '-') {
-    out += '-';
-    mantissa.remove_prefix(1);
-  }
-  std::string digits;
-  for (const char c : mantissa) {
-    if (c != '.') digits += c;
-  }
-  int e = 0;
-  const std::string_view exp(json.data() + epos + 1, json.size() - epos - 1);
-  std::from_chars(exp.data() + (exp.front() == '+' ? 1 : 0), exp.data() + exp.size(), e);
-  const int n = static_cast<int>(digits.size());
-  // The JSON form uses an exponent only above 15 or below -5, so no point falls inside the digits.
-  if (e >= n - 1) {
-    out += digits;
-    out.append(static_cast<std::size_t>(e - n + 1), '0');
-    out += ".0";
-  } else {
-    out += "0.";
-    out.append(static_cast<std::size_t>(-e - 1), '0');
-    out += digits;
-  }
-  return out;
 }
 
 }  // namespace scrivlet::yaml

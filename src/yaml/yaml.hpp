@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -85,14 +86,38 @@ class Value {
   // True when this value or anything within it is tagged; cached like the hash, since an expanded
   // alias may stand for far more nodes than the text holds.
   bool holds_tag() const;
-  // The number of nodes the value stands for once every shared subtree is counted where it
-  // stands: what copying it out, into render hints say, would build.
+  // What copying the value out (into render hints, say) builds, every shared subtree counted
+  // where it stands: its nodes, and the bytes of its strings, keys and tags. Cached like the hash.
   std::uint64_t node_count() const;
+  std::uint64_t text_bytes() const;
 
  private:
   struct Data;
+  friend class CopyBudget;
   explicit Value(std::shared_ptr<const Data> data) : data_(std::move(data)) {}
   std::shared_ptr<const Data> data_;  // null for the null value
+};
+
+// The message of both limits on repetition: alias expansions while the tree is built, and the
+// copies aliases add when values are copied out of it.
+inline constexpr const char* kRepetitionLimitMessage = "repetition limit exceeded";
+
+// What copying values out of one parsed tree may add to what its text holds. Values share what
+// aliases stand for, so the tree stays as small as the text; but a record that copies a value
+// out builds all of it, and a few aliases of a large node would fill memory. The first copy of
+// each node is free, since the text holds it; every further copy (an alias of a node already
+// copied, or the same entry reached twice) is taken from a fixed budget before it is made.
+class CopyBudget {
+ public:
+  // Takes what copying value out adds; "repetition limit exceeded" when too little is left.
+  Status take(const Value& value);
+
+ private:
+  std::uint64_t added_within(const Value& value);
+  std::unordered_set<const void*> copied_;  // shared nodes copied once, by identity
+  // 40 MiB of repeats, a node weighing 32 bytes besides its text: ordinary reuse of anchors
+  // stays far below, and the largest page it lets through stays well within a gigabyte.
+  std::uint64_t left_ = std::uint64_t{40} << 20;
 };
 
 // A position as libyaml reports it, each part counted from 0.

@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 
 // The sample project's source folder in the repository.
 inline fs::path sample_project_dir() {
-  return fs::path(SCRIVLET_TEST_DATA).parent_path().parent_path().parent_path() / "sample-project";
+  return fs::path(SCRIVLET_SOURCE_DIR) / "sample-project";
 }
 
 inline std::string read_bytes(const fs::path& path) {

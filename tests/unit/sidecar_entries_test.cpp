@@ -13,7 +13,8 @@ namespace {
 Result<std::vector<InjectionSpec>> read(const std::string& yaml, std::string_view key = "injections") {
   auto root = parse_yaml_value(yaml);
   EXPECT_TRUE(root.ok()) << root.error().message();
-  return read_entry_list(*root, key);
+  CopyBudget budget;
+  return read_entry_list(*root, key, budget);
 }
 
 std::string read_error(const std::string& yaml, std::string_view key = "injections") {
@@ -239,17 +240,72 @@ TEST(SidecarEntries, UnknownTargetKeyHoldingManyAliasesIsCheckedQuickly) {
   EXPECT_EQ(read_error(tagged), "untagged and internally tagged enums do not support enum input");
 }
 
-TEST(SidecarEntries, AliasesStandingForAHugeValueAreRefused) {
-  // 40,000 aliases of a 40,000-element list would stand for 1.6 billion nodes.
-  constexpr int kCount = 40'000;
-  std::string yaml = "big: &b [";
-  for (int i = 0; i < kCount; ++i) yaml += "x, ";
-  yaml += "x]\ninjections: [{type: note, target: {section: '1', hint: [";
-  for (int i = 0; i < kCount; ++i) yaml += "*b, ";
-  yaml += "*b]}}]\n";
-  const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(yaml::parse_yaml_value(yaml).error().message(), "repetition limit exceeded");
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+// "[item, item, ...]" with count items.
+std::string repeated(const std::string& item, int count) {
+  std::string out = "[" + item;
+  for (int i = 1; i < count; ++i) out += ", " + item;
+  return out + "]";
+}
+
+TEST(SidecarEntries, AnchorsAreSharedFreelyUntilTheCopiesGrowHuge) {
+  const std::string target = "target: {section: '1', after_paragraph: 0}";
+  std::string chain = "a0: &a0 " + repeated("x", 10) + "\n";
+  for (int i = 1; i < 4; ++i) {
+    chain += "a" + std::to_string(i) + ": &a" + std::to_string(i) + " " + repeated("*a" + std::to_string(i - 1), 10) + "\n";
+  }
+  std::string tables = "row: &row [a, b, c]\nrows: &rows " + repeated("*row", 400) + "\nh: &h [x, y, z]\n";
+  tables += "injections:\n- {type: table, headers: *h, rows: *rows, " + target + "}\n";
+  for (int i = 1; i < 150; ++i) tables += "- {type: table, headers: *h, rows: *rows, " + target + "}\n";
+  const std::string items = "items: &items " + repeated("x", 10'000) + "\n";
+  const std::string wide = "wide: &w " + repeated("x", 40'000) + "\n";
+  const std::string mega = "big: &big " + std::string(1'000'000, 'y') + "\n";
+  std::string paragraphs = mega + "injections:\n";
+  for (int i = 0; i < 500; ++i) paragraphs += "- {type: paragraph, text: *big, " + target + "}\n";
+  const std::string key = std::string(1'000'000, 'k');
+  std::string keys = "t: &t\n  section: '1'\n  ? " + key + "\n  : 1\ninjections:\n";  // "?": a long key
+  for (int i = 0; i < 100; ++i) keys += "- {type: note, target: *t}\n";
+  const std::string limit = "repetition limit exceeded";
+  const struct {
+    const char* name;
+    std::string yaml;
+    std::string error;  // empty: the entries are read
+  } cases[] = {
+      {"three levels of ten-element lists, 68 events", chain + "injections: [{type: code_block, content: x, "
+                                                               "render_hints: {data: *a3}, " + target + "}]\n", ""},
+      {"150 tables sharing one 400-row list", tables, ""},
+      {"105 aliases of a 10,000-item list",
+       items + "injections: [{type: code_block, content: x, render_hints: {all: " + repeated("*items", 105) +
+           "}, " + target + "}]\n",
+       ""},
+      {"40,000 aliases of a 40,000-item list under a key that is not copied",
+       wide + "injections: [{type: note, target: {section: '1', hint: " + repeated("*w", 40'000) + "}}]\n", ""},
+      {"40,000 aliases of a 40,000-item list as table rows",
+       wide + "injections: [{type: table, headers: [h], rows: " + repeated("*w", 40'000) + ", " + target + "}]\n",
+       limit},
+      {"a 1 MB string as the text of 500 entries", paragraphs, limit},
+      {"a 1 MB string in render hints 100 times",
+       mega + "injections: [{type: table, csv: h, render_hints: {x: " + repeated("*big", 100) + "}, " + target +
+           "}]\n",
+       limit},
+      {"a 1 MB unknown target key in 100 entries", keys, limit},
+  };
+  for (const auto& c : cases) {
+    const auto start = std::chrono::steady_clock::now();
+    auto r = read(c.yaml);
+    EXPECT_EQ(r.ok() ? "" : r.error().message(), c.error) << c.name;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10)) << c.name;
+  }
+}
+
+TEST(SidecarEntries, ABigSidecarWithoutAliasesIsNeverRefused) {
+  // 2.2 million nulls in render hints: more than the budget for repeated copies, but each is
+  // copied once, as the text holds it.
+  std::string yaml = "injections: [{type: code_block, content: x, target: {section: '1'}, render_hints: {n: [~";
+  for (int i = 1; i < 2'200'000; ++i) yaml += ",~";
+  yaml += "]}}]\n";
+  auto r = read(yaml);
+  ASSERT_TRUE(r.ok()) << r.error().message();
+  EXPECT_EQ(r->front().render_hints->node_count(), 2u + 2'200'000u + 1u);
 }
 
 TEST(SidecarLists, InjectionsErrorWinsOverReclassify) {

@@ -183,6 +183,13 @@ TEST(YamlDocuments, EmptyTextsAndTheOneDocumentRule) {
   EXPECT_EQ(parse_error("a: 1\n...\nb: [\n"), multi);
 }
 
+TEST(YamlDocuments, EmptyViewWithoutStorageIsNull) {
+  // A default view holds no pointer at all; libyaml must still get one.
+  auto r = parse_yaml_value(std::string_view{});
+  ASSERT_TRUE(r.ok()) << r.error().message();
+  EXPECT_TRUE(r->is_null());
+}
+
 TEST(YamlDocuments, LibyamlProblemsWithPositionsAndContexts) {
   EXPECT_EQ(parse_error("a:\n  b: 1\n  c: d: e\n"), "mapping values are not allowed in this context at line 3 column 7");
   EXPECT_EQ(parse_error("x:\n  a:\n    b: 1\n   c: 2\n"),
@@ -312,19 +319,51 @@ TEST(YamlAliases, TenMegabyteAliasBombFailsFast) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
 }
 
-TEST(YamlAliases, NodesStandingForAliasesCountAgainstTheLimit) {
-  // Two levels of 1,000 aliases: few expansions, but a million nodes from a 6 kB text.
-  std::string yaml = "a: &a [x";
-  for (int i = 0; i < 999; ++i) yaml += ", x";
+TEST(YamlAliases, AliasesShareWhatTheyStandForAndCountIt) {
+  // Two levels of 1,000 aliases: a million nodes from a 6 kB text, shared rather than built.
+  std::string yaml = "a: &a [xy";
+  for (int i = 0; i < 999; ++i) yaml += ", xy";
   yaml += "]\nb: &b [*a";
   for (int i = 0; i < 999; ++i) yaml += ", *a";
   yaml += "]\n";
-  EXPECT_EQ(parse_error(yaml), "repetition limit exceeded");
-  // Fewer copies of the same list stay within the limit.
-  std::string small = "a: &a [x";
-  for (int i = 0; i < 999; ++i) small += ", x";
-  small += "]\nb: [*a, *a, *a, *a, *a, *a, *a, *a, *a, *a]\n";
-  EXPECT_TRUE(parse_yaml_value(small).ok());
+  const auto start = std::chrono::steady_clock::now();
+  auto root = parse_yaml_value(yaml);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  ASSERT_TRUE(root.ok()) << root.error().message();
+  const Value& b = *index_into(*root, "b");
+  EXPECT_EQ(b.node_count(), 1u + 1'000u * 1'001u);
+  EXPECT_EQ(b.text_bytes(), 2u * 1'000'000u);
+  // Keys and tags are copied out too.
+  auto tagged = parse_yaml_value("!t {ab: !!str cde, f: [g, !u h]}");
+  ASSERT_TRUE(tagged.ok());
+  EXPECT_EQ(tagged->node_count(), 9u);
+  EXPECT_EQ(tagged->text_bytes(), 1u + 2u + 3u + 1u + 1u + 1u + 1u);
+}
+
+TEST(YamlCopyBudget, FirstCopiesAreFreeAndRepeatsCountUpToFortyMebibytes) {
+  // a: a 1 MiB string; b: 30 aliases of it; c: 20 more.
+  const std::string mib(1 << 20, 'y');
+  std::string text = "a: &a " + mib + "\nb: [*a";
+  for (int i = 1; i < 30; ++i) text += ", *a";
+  text += "]\nc: [*a";
+  for (int i = 1; i < 20; ++i) text += ", *a";
+  text += "]\n";
+  auto root = parse_yaml_value(text);
+  ASSERT_TRUE(root.ok()) << root.error().message();
+  const Value& a = *index_into(*root, "a");
+  const Value& b = *index_into(*root, "b");
+  const Value& c = *index_into(*root, "c");
+  const auto limit_of = [](const Status& s) { return s.ok() ? std::string("ok") : s.error().message(); };
+
+  CopyBudget budget;
+  EXPECT_EQ(limit_of(budget.take(a)), "ok");  // the text holds it
+  EXPECT_EQ(limit_of(budget.take(b)), "ok");  // 30 MiB more
+  EXPECT_EQ(limit_of(budget.take(c)), "repetition limit exceeded");
+
+  CopyBudget fresh;
+  EXPECT_EQ(limit_of(fresh.take(c)), "ok");  // the first alias is the first copy: 19 MiB more
+  EXPECT_EQ(limit_of(fresh.take(c)), "ok");  // the same value again: 20 MiB more
+  EXPECT_EQ(limit_of(fresh.take(a)), "repetition limit exceeded");
 }
 
 TEST(YamlAliases, RepetitionLimitCountsTheWholeDocumentWhenNestingIsCutShort) {
@@ -336,7 +375,7 @@ TEST(YamlAliases, RepetitionLimitCountsTheWholeDocumentWhenNestingIsCutShort) {
     chain += "- &a" + std::to_string(i) + " [" + prev + ", " + prev + ", " + prev + ", " + prev + "]\n";
   }
   EXPECT_EQ(parse_error(chain), "repetition limit exceeded");
-  // The rest holds enough events for the expansions and the nodes they stand for.
+  // The rest holds enough events for the expansions.
   std::string tail = "- " + std::string(200, '[') + std::string(200, ']') + "\n- [x";
   for (int i = 0; i < 2'000; ++i) tail += ", x";
   tail += "]\n";

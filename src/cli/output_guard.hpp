@@ -1,0 +1,24 @@
+#pragma once
+// An output never destroys an input: before anything is written, an output that names the same
+// file as an input of the run, or as an output written before it, is refused.
+
+#include <string>
+#include <vector>
+
+#include "common/error.hpp"
+
+namespace scrivlet::cli {
+
+// A file a command reads or writes, with the name its messages give it.
+struct RunFile {
+  std::string path;  // as the command opens it
+  std::string role;  // "input file", "SIDECAR file", "BASE AST JSON", ...
+};
+
+// The first output (in the order they are written) that names the same file as an input or an
+// earlier output: "{role} would overwrite the {other role}: {path}". Regular files are the same
+// when device and inode are; files not there yet when their directory and name are. Devices,
+// pipes and paths whose status cannot be read are left to the read or write that meets them.
+Status refuse_overwriting(const std::vector<RunFile>& inputs, const std::vector<RunFile>& outputs);
+
+}  // namespace scrivlet::cli

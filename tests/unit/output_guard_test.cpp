@@ -1,0 +1,66 @@
+#include "cli/output_guard.hpp"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "init_test_support.hpp"
+
+namespace scrivlet::cli {
+namespace {
+
+using OutputGuard = testing::ScratchDirTest;
+
+std::string refusal(const std::vector<RunFile>& inputs, const std::vector<RunFile>& outputs) {
+  const Status st = refuse_overwriting(inputs, outputs);
+  return st.ok() ? "" : st.error().message();
+}
+
+TEST_F(OutputGuard, OutputsThatNameAnInputOrAnEarlierOutputAreRefused) {
+  testing::write_bytes("doc.svt", "T\n");
+  testing::write_bytes("sidecar.yaml", "");
+  testing::write_bytes("old.html", "");
+  ASSERT_EQ(::mkdir("sub", 0777), 0);
+  ASSERT_EQ(::link("doc.svt", "hard.svt"), 0);
+  ASSERT_EQ(::symlink("doc.svt", "soft.html"), 0);
+  ASSERT_EQ(::symlink("sub/new.json", "dangling.json"), 0);
+  const std::vector<RunFile> inputs{{"doc.svt", "input file"}, {"sidecar.yaml", "SIDECAR file"}};
+  const auto outputs = [](std::string base, std::string html) {
+    return std::vector<RunFile>{{std::move(base), "BASE AST JSON"}, {std::move(html), "output HTML file"}};
+  };
+  const struct {
+    std::vector<RunFile> outputs;
+    std::string refusal;
+  } cases[] = {
+      {outputs("base.json", "page.html"), ""},
+      {outputs("base.json", "old.html"), ""},
+      {outputs("base.json", "doc.svt"), "output HTML file would overwrite the input file: doc.svt"},
+      {outputs("./sub/../doc.svt", "page.html"), "BASE AST JSON would overwrite the input file: ./sub/../doc.svt"},
+      {outputs("sidecar.yaml", "page.html"), "BASE AST JSON would overwrite the SIDECAR file: sidecar.yaml"},
+      {outputs("base.json", "hard.svt"), "output HTML file would overwrite the input file: hard.svt"},
+      {outputs("base.json", "soft.html"), "output HTML file would overwrite the input file: soft.html"},
+      {outputs("page.html", "page.html"), "output HTML file would overwrite the BASE AST JSON: page.html"},
+      {outputs("old.html", "./old.html"), "output HTML file would overwrite the BASE AST JSON: ./old.html"},
+      {outputs("sub/new.json", "dangling.json"), "output HTML file would overwrite the BASE AST JSON: dangling.json"},
+      {outputs("sub/new.json", "sub/../sub/new.json"),
+       "output HTML file would overwrite the BASE AST JSON: sub/../sub/new.json"},
+      // Devices and missing directories are left to the write.
+      {outputs("/dev/null", "/dev/null"), ""},
+      {outputs("missing/x.json", "missing/x.json"), ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(refusal(inputs, c.outputs), c.refusal) << c.outputs[0].path << " " << c.outputs[1].path;
+  }
+}
+
+TEST_F(OutputGuard, InputsThatAreNoRegularFilesNeverClash) {
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  const std::string pipe_path = "/dev/fd/" + std::to_string(fds[0]);
+  EXPECT_EQ(refusal({{pipe_path, "input file"}}, {{"out.json", "output file"}}), "");
+  EXPECT_EQ(refusal({{"missing.svt", "input file"}}, {{"missing.svt", "output file"}}), "");
+  ::close(fds[0]);
+  ::close(fds[1]);
+}
+
+}  // namespace
+}  // namespace scrivlet::cli
