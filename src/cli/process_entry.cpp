@@ -1,7 +1,6 @@
 #include "cli/process_entry.hpp"
 
 #include <fcntl.h>
-#include <pthread.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -91,43 +90,17 @@ Outcome run_command(int argc, char** argv) {
   }
 }
 
-struct CommandCall {
-  int argc;
-  char** argv;
-  Outcome outcome;
-};
-
 }  // namespace
 
 int run_process(int argc, char** argv) {
   open_standard_descriptors();
   std::signal(SIGPIPE, SIG_IGN);
-  // The tree is walked recursively, and a sidecar may nest admonitions thousands deep, so
-  // the command runs on a thread whose stack is reserved large; pages are only committed as
-  // they are used. The main thread just waits: one command still runs on one thread.
-  constexpr std::size_t stack_size = std::size_t{1} << 30;
-  pthread_attr_t attributes;
-  CommandCall call{argc, argv, {}};
-  pthread_t thread;
-  const bool started = pthread_attr_init(&attributes) == 0 &&
-                       pthread_attr_setstacksize(&attributes, stack_size) == 0 &&
-                       pthread_create(
-                           &thread, &attributes,
-                           [](void* data) -> void* {
-                             auto* c = static_cast<CommandCall*>(data);
-                             c->outcome = run_command(c->argc, c->argv);
-                             return nullptr;
-                           },
-                           &call) == 0;
-  pthread_attr_destroy(&attributes);
-  if (started) {
-    pthread_join(thread, nullptr);
-  } else {
-    call.outcome = run_command(argc, argv);
-  }
-  write_all(STDOUT_FILENO, call.outcome.out);
-  write_all(STDERR_FILENO, call.outcome.err);
-  return call.outcome.status;
+  // Every walk of the tree keeps its own stack on the heap, so the command runs on the main
+  // thread at any nesting depth.
+  const Outcome outcome = run_command(argc, argv);
+  write_all(STDOUT_FILENO, outcome.out);
+  write_all(STDERR_FILENO, outcome.err);
+  return outcome.status;
 }
 
 }  // namespace scrivlet::cli
