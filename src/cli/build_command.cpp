@@ -10,6 +10,7 @@
 #include "cli/output_guard.hpp"
 #include "common/directory.hpp"
 #include "common/file_io.hpp"
+#include "common/leave_to_exit.hpp"
 #include "common/utf8.hpp"
 #include "document/json_writer.hpp"
 #include "inject/inject.hpp"
@@ -187,7 +188,9 @@ Status run_build(const BuildCommand& command) {
   auto html = [&]() -> Result<std::string> {
     auto final_document = build_final(*plan);
     if (!final_document) return std::move(final_document).error();
-    return build_page(*plan, *final_document);
+    auto page = build_page(*plan, *final_document);
+    leave_to_exit(std::move(*final_document));
+    return page;
   }();
   if (!html) return std::move(html).error();
   return write_output(plan->html_output, *html, "output HTML file");

@@ -1,6 +1,7 @@
 #include "cli/commands.hpp"
 #include "cli/output_guard.hpp"
 #include "common/file_io.hpp"
+#include "common/leave_to_exit.hpp"
 #include "common/utf8.hpp"
 #include "document/json_writer.hpp"
 #include "parser/parser.hpp"
@@ -21,6 +22,7 @@ Status run_parse(const ParseCommand& command) {
   auto document = read_base(command.input);
   if (!document) return std::move(document).error();
   const std::string json = document::document_to_pretty_json(*document);
+  leave_to_exit(std::move(*document));
   if (auto written = write_file(command.output, json); !written) {
     return Error::wrap("failed to write output file: " + to_utf8_lossy(command.output), std::move(written).error());
   }

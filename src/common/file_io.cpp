@@ -34,21 +34,32 @@ int open_retrying(const std::string& path, int flags, mode_t mode = 0) {
   return fd;
 }
 
-Result<std::string> read_all(int fd) {
-  std::string data;
-  struct stat info;
-  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) data.reserve(static_cast<std::size_t>(info.st_size));
-  // A directory opens fine on this platform; its read fails with EISDIR, as it should.
-  char buffer[65536];
+// Reads into data from its current size on, until the end of the file; data's capacity is
+// used first, so a file whose size is known is read straight into place.
+Status read_rest(int fd, std::string& data) {
+  std::size_t got = data.size();
   for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (data.capacity() == got) data.reserve(got < 65536 ? 65536 : got * 2);
+    data.resize(data.capacity());
+    const ssize_t n = ::read(fd, data.data() + got, data.size() - got);
     if (n < 0) {
       if (errno == EINTR) continue;
       return os_error(errno);
     }
     if (n == 0) break;
-    data.append(buffer, static_cast<std::size_t>(n));
+    got += static_cast<std::size_t>(n);
   }
+  data.resize(got);
+  return {};
+}
+
+Result<std::string> read_all(int fd) {
+  std::string data;
+  struct stat info;
+  // One byte beyond the size, so that reaching the end takes no second buffer.
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) data.reserve(static_cast<std::size_t>(info.st_size) + 1);
+  // A directory opens fine on this platform; its read fails with EISDIR, as it should.
+  if (auto read = read_rest(fd, data); !read) return std::move(read).error();
   return data;
 }
 

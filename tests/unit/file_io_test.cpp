@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -52,6 +53,41 @@ TEST(FileReadsFromPipes, TheTextFileOnTheCommandLineMayBeAPipe) {
   ::close(fds[0]);
   ASSERT_TRUE(text.ok()) << text.error().message();
   EXPECT_EQ(*text, "T\n");
+}
+
+// Whole reads at sizes around the read sizes, from a regular file (read in place from its
+// size) and from a pipe (whose size is not known), written by another process.
+TEST_F(FileReads, ReadsWholeAtEverySize) {
+  for (const std::size_t size : {0, 1, 65535, 65536, 65537, 300001}) {
+    std::string data(size, 'x');
+    for (std::size_t i = 0; i < size; ++i) data[i] = static_cast<char>('a' + i % 26);
+    testing::write_bytes("file.txt", data);
+    const auto from_file = read_file_bytes("file.txt");
+    ASSERT_TRUE(from_file.ok()) << size;
+    EXPECT_EQ(*from_file, data) << size;
+
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    const pid_t writer = ::fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+      ::close(fds[0]);
+      std::string_view rest = data;
+      while (!rest.empty()) {
+        const ssize_t n = ::write(fds[1], rest.data(), rest.size());
+        if (n <= 0) ::_exit(1);
+        rest.remove_prefix(static_cast<std::size_t>(n));
+      }
+      ::_exit(0);
+    }
+    ::close(fds[1]);
+    const auto from_pipe = read_file_bytes("/dev/fd/" + std::to_string(fds[0]));
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(writer, &status, 0);
+    ASSERT_TRUE(from_pipe.ok()) << size;
+    EXPECT_EQ(*from_pipe, data) << size;
+  }
 }
 
 }  // namespace
