@@ -1,3 +1,4 @@
+#include "common/lines.hpp"
 #include "common/utf8.hpp"
 #include "parser/text_parser_internal.hpp"
 
@@ -11,14 +12,8 @@ Lines split_lines(std::string_view text) {
   // Room for lines of 32 bytes on average, so a usual text fills the list without moving
   // it; the pages of room left over are never touched.
   lines.reserve(text.size() / 32 + 1);
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t lf = text.find('\n', start);
-    if (lf == std::string_view::npos) break;
-    lines.push_back(text.substr(start, lf - start));
-    start = lf + 1;
-  }
-  lines.push_back(text.substr(start));
+  LineReader reader(text, LineEnds::EveryLineFeed);
+  while (const auto line = reader.next()) lines.push_back(*line);
   return lines;
 }
 

@@ -2,22 +2,12 @@
 // Table blocks: comma-separated rows (no quoting) filled into the table template.
 
 #include <string>
-#include <string_view>
-#include <vector>
 
 #include "document/document.hpp"
 #include "render/template_cut.hpp"
 #include "render/templates.hpp"
 
 namespace scrivlet::render {
-
-using CsvRow = std::vector<std::string_view>;
-
-// The cells of one trimmed line: split at every comma, each trimmed; empty cells remain.
-CsvRow split_csv_cells(std::string_view line);
-
-// The rows of every line that is not blank, in line order (views into the text).
-std::vector<CsvRow> parse_csv_rows(std::string_view text);
 
 // The table element of the rows.
 std::string table_html(const document::TableNode& table);

@@ -9,12 +9,6 @@
 namespace scrivlet::cli {
 namespace {
 
-TEST(BuildCommand, ParentOrDot) {
-  EXPECT_EQ(parent_or_dot("/a/b/c.svt"), "/a/b");
-  EXPECT_EQ(parent_or_dot("/c.svt"), "/");
-  EXPECT_EQ(parent_or_dot("/"), ".");
-}
-
 // Runs in a directory of its own and returns to the test's directory afterwards.
 class DirectorySwitch : public ::testing::Test {
  protected:

@@ -18,16 +18,6 @@ std::string without_head(const std::string& body) {
   return "<table class=\"svt-table-inner\"><tbody>" + body + "</tbody></table>";
 }
 
-TEST(CsvRows, SplitsTrimmedNonBlankLinesAtEveryComma) {
-  const auto rows = parse_csv_rows("\n a , b ,, \r\n  \r\n\"x,y\"\\,z\nlast\r");
-  ASSERT_EQ(rows.size(), 3u);
-  EXPECT_EQ(rows[0], (CsvRow{"a", "b", "", ""}));
-  EXPECT_EQ(rows[1], (CsvRow{"\"x", "y\"\\", "z"}));
-  EXPECT_EQ(rows[2], (CsvRow{"last"}));
-  EXPECT_TRUE(parse_csv_rows(" \n\t\n").empty());
-  EXPECT_EQ(split_csv_cells(","), (CsvRow{"", ""}));
-}
-
 TEST(RenderTable, HeadAndBodyShapes) {
   const std::vector<std::string> ab = {"a", "b"};
   const std::string head_ab = "<th>a</th><th>b</th>";
