@@ -267,8 +267,8 @@ class CommandReader {
   bool trailing_ = false;  // after "--": every word is a positional value
 };
 
-}  // namespace
-
+// The program name shown in usage lines: the last component of the program path, or the
+// command's own name when that component is missing or not valid UTF-8.
 std::string program_name(const std::string& program_path, const std::string& fallback) {
   std::string_view path = program_path;
   while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
@@ -276,6 +276,8 @@ std::string program_name(const std::string& program_path, const std::string& fal
   if (name.empty() || name == "." || name == ".." || !is_valid_utf8(name)) return fallback;
   return std::string(name);
 }
+
+}  // namespace
 
 std::variant<ArgMatches, Screen> match_arguments(const CommandDef& root, const std::vector<std::string>& args) {
   const std::string name = program_name(args.empty() ? std::string() : args[0], root.name);

@@ -24,6 +24,15 @@ std::optional<std::string_view> last_component(std::string_view path) {
   return last;
 }
 
+// An entry whose stored path has no last component.
+Error embedded_dir_entry_no_name_error(std::string_view path) {
+  return Error("embedded directory entry has no file name: " + to_utf8_lossy(path));
+}
+
+Error embedded_file_entry_no_name_error(std::string_view path) {
+  return Error("embedded file entry has no file name: " + to_utf8_lossy(path));
+}
+
 Status write_embedded_file(const EmbeddedFile& file, const std::string& target, bool force) {
   const auto name = last_component(file.path);
   if (!name) return embedded_file_entry_no_name_error(file.path);
@@ -52,14 +61,6 @@ Status write_embedded_dir(const EmbeddedDir& dir, const std::string& target, boo
     if (auto written = write_embedded_dir(sub, join_path(target, std::string(*name)), force); !written) return written;
   }
   return {};
-}
-
-Error embedded_dir_entry_no_name_error(std::string_view path) {
-  return Error("embedded directory entry has no file name: " + to_utf8_lossy(path));
-}
-
-Error embedded_file_entry_no_name_error(std::string_view path) {
-  return Error("embedded file entry has no file name: " + to_utf8_lossy(path));
 }
 
 }  // namespace scrivlet::cli

@@ -4,6 +4,7 @@
 #include "common/utf8.hpp"
 
 namespace scrivlet {
+namespace {
 
 CsvRow split_csv_cells(std::string_view line) {
   CsvRow cells;
@@ -16,6 +17,8 @@ CsvRow split_csv_cells(std::string_view line) {
   }
   return cells;
 }
+
+}  // namespace
 
 std::vector<CsvRow> parse_csv_rows(std::string_view text) {
   std::vector<CsvRow> rows;

@@ -155,8 +155,6 @@ void release_blocks(std::vector<Node>& blocks) noexcept;
 template <class T>
 class Box {
  public:
-  using element_type = T;
-
   Box(T value) : ptr_(std::make_unique<T>(std::move(value))) {}
   Box(const Box& other) : ptr_(detail::copy_record(*other.ptr_)) {}
   Box(Box&&) noexcept = default;
@@ -253,12 +251,5 @@ struct Document {
   std::string node_id = "doc";
   bool operator==(const Document&) const = default;
 };
-
-// The "type" tag of a node's kind in the JSON form ("section", "paragraph", ...): its
-// record's type_name.
-const char* node_type_name(const Node& node);
-
-// The node's id, whatever its kind.
-const std::string& node_id(const Node& node);
 
 }  // namespace scrivlet::document

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "document/json_output.hpp"
+#include "document/json_size.hpp"
 
 namespace scrivlet::document {
 namespace {
@@ -360,16 +361,6 @@ std::string document_to_pretty_json(const Document& document) {
   assert(store.end() == text.data() + size);
   text.resize(size);
   return text;
-}
-
-void append_json_string(std::string& out, std::string_view text) {
-  json::Measure measure;
-  measure.string(text);
-  const std::size_t start = out.size();
-  out.resize(start + measure.size() + json::Store::kSlack);
-  json::Store store(out.data() + start);
-  store.string(text);
-  out.resize(start + measure.size());
 }
 
 }  // namespace scrivlet::document

@@ -28,8 +28,8 @@ std::optional<std::string> member_name(const Value& key) {
   }
 }
 
-}  // namespace
-
+// The JSON form of a YAML value; absent when a mapping key has no member name (null, a
+// collection, a tagged value, a non-finite float). Non-finite float values become null.
 std::optional<document::JsonValue> yaml_value_to_json(const Value& value) {
   switch (value.kind()) {
     case Value::Kind::Null: return document::JsonValue();
@@ -73,8 +73,6 @@ std::optional<document::JsonValue> yaml_value_to_json(const Value& value) {
   }
   return std::nullopt;
 }
-
-namespace {
 
 std::optional<document::RenderHints> as_hints_object(const Value& hints) {
   auto json = yaml_value_to_json(hints);

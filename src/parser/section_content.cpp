@@ -4,6 +4,22 @@
 namespace scrivlet::parser {
 namespace {
 
+struct FlatBulletItem {
+  std::string_view text;  // trimmed, a view into the source
+  unsigned level = 0;
+  std::size_t line = 0;      // 1-based
+  std::size_t position = 0;  // place within its list, all levels counted
+};
+
+struct BulletTree {
+  std::vector<ListItemNode> items;
+  std::size_t next = 0;  // the first flat item not consumed
+};
+
+// The items of one level from start on, with their nested items; ids are item_ids(position).
+Result<BulletTree> build_bullet_tree(const std::vector<FlatBulletItem>& items, unsigned level, std::size_t start,
+                                     const NumberedIds& item_ids);
+
 // Reads one section's lists and paragraphs, numbering each kind from 0 for the ids.
 class SectionReader {
  public:
@@ -136,6 +152,8 @@ Result<SectionContent> parse_section_content(const Lines& lines, std::size_t sta
   return SectionReader(lines, body_start, raw_number, patterns).read(start);
 }
 
+namespace {
+
 Result<BulletTree> build_bullet_tree(const std::vector<FlatBulletItem>& items, unsigned level, std::size_t start,
                                      const NumberedIds& item_ids) {
   BulletTree tree;
@@ -158,4 +176,5 @@ Result<BulletTree> build_bullet_tree(const std::vector<FlatBulletItem>& items, u
   return tree;
 }
 
+}  // namespace
 }  // namespace scrivlet::parser

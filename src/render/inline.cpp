@@ -254,14 +254,6 @@ std::pair<std::string_view, std::string_view> split_trailing_punct(std::string_v
   return {candidate.substr(0, end), candidate.substr(end)};
 }
 
-bool domain_labels_valid(const std::vector<std::string_view>& labels) {
-  for (const std::string_view label : labels) {
-    if (label.empty() || label.front() == '-' || label.back() == '-') return false;
-    if (!std::all_of(label.begin(), label.end(), is_label_char)) return false;
-  }
-  return true;
-}
-
 std::string_view as_valid_utf8(std::string_view text, std::string& storage) {
   if (is_ascii(text) || is_valid_utf8(text)) return text;
   storage = to_utf8_lossy(text);
@@ -404,13 +396,6 @@ void append_inline(std::string& out, std::string_view input) {
     plain = ++pos;
   }
   out.append(text, plain, text.size() - plain);
-}
-
-std::string render_inline(std::string_view text) {
-  std::string out;
-  out.reserve(text.size() + text.size() / 4);
-  append_inline(out, text);
-  return out;
 }
 
 std::size_t inline_size_bound(std::string_view text) {

@@ -211,12 +211,6 @@ void append_document_intro(std::string& out, const document::Document& document)
   out += "</section>";
 }
 
-std::string render_document_intro(const document::Document& document) {
-  std::string out;
-  append_document_intro(out, document);
-  return out;
-}
-
 std::string resolve_placeholder(const std::string& value, const document::Document& document) {
   const std::string_view key = trim_white(value);
   const document::TextMap& meta = header_metadata(document);

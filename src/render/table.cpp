@@ -53,14 +53,6 @@ std::string table_html(const document::TableNode& table) {
   return html;
 }
 
-std::string render_table(const document::TableNode& table, const TemplateSet& templates) {
-  const fills::FillCuts cuts(templates);
-  std::string out;
-  PageText page(out, cuts.names);
-  write_table_fill(page, cuts.table, table);
-  return out;
-}
-
 void write_table_fill(PageText& page, const TemplateCut& cut, const document::TableNode& table) {
   const std::string values[] = {table_caption_html(table), table_html(table), escape_html(table.data_source)};
   write_fill(page, cut, [&](int slot, std::string& out) { out += values[slot]; });

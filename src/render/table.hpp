@@ -15,7 +15,6 @@ std::string table_html(const document::TableNode& table);
 std::string table_caption_html(const document::TableNode& table);
 
 // The table template filled with the caption, the table element and the raw data.
-std::string render_table(const document::TableNode& table, const TemplateSet& templates);
 void write_table_fill(PageText& page, const TemplateCut& cut, const document::TableNode& table);
 
 }  // namespace scrivlet::render

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "deep_tree_support.hpp"
+#include "document/json_writer.hpp"
 
 namespace scrivlet::document {
 namespace {
@@ -28,7 +29,18 @@ TEST(DocumentTree, KindsCarryTheirJsonTypeTags) {
       {FigureNode{}, "figure"},         {CodeBlockNode{}, "code_block"}, {TableNode{}, "table"},
       {AdmonitionNode{}, "admonition"},
   };
-  for (const auto& [node, name] : cases) EXPECT_STREQ(node_type_name(node), name);
+  for (const auto& [node, name] : cases) {
+    Document document;
+    if (node.is<SectionNode>()) {
+      document.children.push_back(node);
+    } else {
+      SectionNode section;
+      section.children.push_back(node);
+      document.children.push_back(std::move(section));
+    }
+    EXPECT_NE(document_to_pretty_json(document).find("\"type\": \"" + std::string(name) + "\""), std::string::npos)
+        << name;
+  }
 }
 
 // Each field of a section or an admonition, and each block at any level, takes part in a

@@ -250,8 +250,6 @@ TEST_F(WriteEmbeddedDir, EntriesWithoutAFileNameAreErrors) {
   }
   // The entries before the faulty one were written; nothing else.
   EXPECT_EQ(snapshot("out"), (std::map<std::string, std::string>{{"first.txt", "file:1"}}));
-  EXPECT_EQ(embedded_dir_entry_no_name_error("x/..").message(), "embedded directory entry has no file name: x/..");
-  EXPECT_EQ(embedded_file_entry_no_name_error("").message(), "embedded file entry has no file name: ");
 }
 
 }  // namespace

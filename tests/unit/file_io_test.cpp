@@ -62,7 +62,7 @@ TEST_F(FileReads, ReadsWholeAtEverySize) {
     std::string data(size, 'x');
     for (std::size_t i = 0; i < size; ++i) data[i] = static_cast<char>('a' + i % 26);
     testing::write_bytes("file.txt", data);
-    const auto from_file = read_file_bytes("file.txt");
+    const auto from_file = read_file_text("file.txt");
     ASSERT_TRUE(from_file.ok()) << size;
     EXPECT_EQ(*from_file, data) << size;
 
@@ -81,7 +81,7 @@ TEST_F(FileReads, ReadsWholeAtEverySize) {
       ::_exit(0);
     }
     ::close(fds[1]);
-    const auto from_pipe = read_file_bytes("/dev/fd/" + std::to_string(fds[0]));
+    const auto from_pipe = read_file_text("/dev/fd/" + std::to_string(fds[0]));
     ::close(fds[0]);
     int status = 0;
     ::waitpid(writer, &status, 0);

@@ -50,12 +50,16 @@ inline document::Document document(std::vector<document::Node> sections) {
   return d;
 }
 
+inline const std::string& node_id(const document::Node& node) {
+  return node.visit([](const auto& record) -> const std::string& { return record.node_id; });
+}
+
 // The children's node ids in order; an admonition shows its own children in brackets.
 inline std::string ids(const std::vector<document::Node>& children) {
   std::string out;
   for (const auto& child : children) {
     if (!out.empty()) out += ' ';
-    out += document::node_id(child);
+    out += node_id(child);
     if (child.is<document::AdmonitionNode>()) out += "[" + ids(child.as<document::AdmonitionNode>().children) + "]";
   }
   return out;

@@ -503,7 +503,7 @@ TEST(MergeScale, HundredThousandWrapsNestAsDeepOnAnOrdinaryStack) {
   // inj-tip-1 holds the outermost note and the paragraph placed after it.
   const auto& tip = outer[0].as<AdmonitionNode>();
   ASSERT_EQ(tip.children.size(), 2u);
-  EXPECT_EQ(document::node_id(tip.children[1]), "inj-paragraph-0");
+  EXPECT_EQ(testing::node_id(tip.children[1]), "inj-paragraph-0");
   int depth = 0;
   const document::Node* node = &tip.children[0];
   for (; node->is<AdmonitionNode>(); node = &node->as<AdmonitionNode>().children.front()) {
@@ -513,7 +513,7 @@ TEST(MergeScale, HundredThousandWrapsNestAsDeepOnAnOrdinaryStack) {
     ++depth;
   }
   EXPECT_EQ(depth, kEntries);
-  EXPECT_EQ(document::node_id(*node), "p0");
+  EXPECT_EQ(testing::node_id(*node), "p0");
   free_level_by_level(*r);
 }
 

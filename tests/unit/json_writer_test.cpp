@@ -1,5 +1,4 @@
 #include "document/json_writer.hpp"
-#include "document/number_format.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -10,6 +9,9 @@
 #include <new>
 
 #include "deep_tree_support.hpp"
+#include "document/json_output.hpp"
+#include "document/json_size.hpp"
+#include "document/number_format.hpp"
 
 namespace scrivlet::document {
 namespace {
@@ -41,6 +43,17 @@ TEST(JsonDouble, FixedAndScientificForms) {
       {1e20, "1e+20"},
   };
   for (const auto& [value, expected] : cases) EXPECT_EQ(json_double(value), expected) << value;
+}
+
+// A JSON string literal for text, made by the writer's two passes as it makes every string.
+void append_json_string(std::string& out, std::string_view text) {
+  json::Measure measure;
+  measure.string(text);
+  const std::size_t start = out.size();
+  out.resize(start + measure.size() + json::Store::kSlack);
+  json::Store store(out.data() + start);
+  store.string(text);
+  out.resize(start + measure.size());
 }
 
 TEST(JsonString, EscapesOnlyQuoteBackslashAndControls) {

@@ -77,7 +77,7 @@ TEST_F(Blocks, ListsAndBoldItems) {
   EXPECT_EQ(render(document::BulletListNode{{}, "bl"}), "L[ul|svt-bullet-list||]");
   // A list item standing alone among the blocks is bold.
   EXPECT_EQ(render(item("solo\nrest")), "<li><strong>solo</strong><br/>\nrest</li>\n");
-  EXPECT_EQ(render_list_item(item("t", {item("u")}), true),
+  EXPECT_EQ(render(item("t", {item("u")})),
             "<li><strong>t</strong>\n<ul class=\"svt-list svt-bullet-list\">\n<li>u</li>\n</ul>\n</li>\n");
 }
 

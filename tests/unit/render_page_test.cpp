@@ -264,7 +264,7 @@ TEST_F(Page, ThreeSwitchesDecideIntroOutlineAndHeader) {
   doc.children = {section("1", "S", 1, "s", {paragraph("x")})};
   const std::string sec = render_block(doc.children[0], BlockContext{templates, settings, assets});
   EXPECT_EQ(part("B"),
-            "L[Outline|" + render_outline(doc.children, std::nullopt) + "|" + render_document_intro(doc) + sec + "]");
+            "L[Outline|" + testing::outline_html(doc.children, std::nullopt) + "|" + testing::intro_html(doc) + sec + "]");
   EXPECT_EQ(part("H"), "R[||Doc|1]");
 
   struct Case {
@@ -426,7 +426,7 @@ TEST_F(Page, StyleBlocksAndTheBasePairOrder) {
 
 TEST_F(Page, OutlineTitleIsInsertedUnescaped) {
   settings.outline_title = "<em>Contents</em>";
-  EXPECT_EQ(part("L"), "<em>Contents</em>|<ul class=\"svt-outline-tree\"></ul>|" + render_document_intro(doc));
+  EXPECT_EQ(part("L"), "<em>Contents</em>|<ul class=\"svt-outline-tree\"></ul>|" + testing::intro_html(doc));
   settings.outline_title = "T{CONTENT}";
   settings.cover_enabled = false;
   doc.children = {section("1", "S", 1, "s", {paragraph("p")})};
@@ -437,13 +437,13 @@ TEST_F(Page, OutlineTitleIsInsertedUnescaped) {
 TEST(DocumentIntro, TitleSubtitleDescriptionAndMetadata) {
   Document doc;
   doc.title = "A & B";
-  EXPECT_EQ(render_document_intro(doc), "<section class=\"svt-doc-intro\"><h1>A &amp; B</h1></section>");
+  EXPECT_EQ(testing::intro_html(doc), "<section class=\"svt-doc-intro\"><h1>A &amp; B</h1></section>");
   doc.subtitle = "";
   doc.description = "one <1>\ntwo https://x.org";
   doc.metadata = {{"_comments", "c\nd"}, {"Version", "1"}, {"Key&", "<v>"}};
   // The cover's copies are not used here.
   doc.cover = DocumentCover{"cover", "Other", "Other", "Other", {{"Other", "x"}}};
-  EXPECT_EQ(render_document_intro(doc),
+  EXPECT_EQ(testing::intro_html(doc),
             "<section class=\"svt-doc-intro\"><h1>A &amp; B</h1><p class=\"cover-subtitle\" "
             "style=\"color:#5a6676;\"></p><p class=\"svt-paragraph\">one &lt;1&gt;<br/>\ntwo https://x.org</p>"
             "<ul class=\"svt-doc-meta\"><li><strong>Key&amp;</strong>: &lt;v&gt;</li><li><strong>Version</strong>: "

@@ -1,9 +1,17 @@
 #include <gtest/gtest.h>
 
-#include "render/table.hpp"
+#include "render/blocks.hpp"
+#include "render_test_support.hpp"
 
 namespace scrivlet::render {
 namespace {
+
+// The table template filled as block rendering fills it.
+std::string render_table(const document::TableNode& table, const TemplateSet& templates) {
+  const RenderSettings settings;
+  const testing::MemoryAssetResolver assets;
+  return render_block(table, BlockContext{templates, settings, assets});
+}
 
 std::string table_html(const std::string& data, std::optional<std::vector<std::string>> columns) {
   TemplateSet templates;

@@ -14,6 +14,9 @@
 #include "common/utf8.hpp"
 #include "document/document.hpp"
 #include "render/assets.hpp"
+#include "render/inline.hpp"
+#include "render/outline.hpp"
+#include "render/page.hpp"
 
 namespace scrivlet::render::testing {
 
@@ -54,6 +57,23 @@ inline document::ParagraphNode paragraph(std::string text) { return document::Pa
 
 inline document::ListItemNode item(std::string text, std::vector<document::ListItemNode> children = {}) {
   return document::ListItemNode{std::move(text), std::move(children), "li"};
+}
+
+// What the writers of the page add for one piece, on their own.
+inline std::string inline_html(std::string_view text) {
+  std::string out;
+  append_inline(out, text);
+  return out;
+}
+inline std::string outline_html(const std::vector<document::Node>& blocks, std::optional<std::uint8_t> max_depth) {
+  std::string out;
+  append_outline(out, blocks, max_depth);
+  return out;
+}
+inline std::string intro_html(const document::Document& document) {
+  std::string out;
+  append_document_intro(out, document);
+  return out;
 }
 
 // Runs a test inside a fresh temporary directory and goes back afterwards.
