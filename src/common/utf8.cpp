@@ -47,16 +47,16 @@ namespace {
 // The end of the run of ASCII bytes from pos: 32 bytes a step while no byte has its high
 // bit set, then 8, then one.
 std::size_t ascii_run_end(std::string_view text, std::size_t pos) {
-  constexpr std::uint64_t high_bits = 0x8080808080808080ULL;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
   const auto word = [&](std::size_t at) {
     std::uint64_t w;
     std::memcpy(&w, text.data() + at, 8);
     return w;
   };
-  while (pos + 32 <= text.size() && ((word(pos) | word(pos + 8) | word(pos + 16) | word(pos + 24)) & high_bits) == 0) {
+  while (pos + 32 <= text.size() && ((word(pos) | word(pos + 8) | word(pos + 16) | word(pos + 24)) & kHighBits) == 0) {
     pos += 32;
   }
-  while (pos + 8 <= text.size() && (word(pos) & high_bits) == 0) pos += 8;
+  while (pos + 8 <= text.size() && (word(pos) & kHighBits) == 0) pos += 8;
   while (pos < text.size() && static_cast<unsigned char>(text[pos]) < 0x80) ++pos;
   return pos;
 }

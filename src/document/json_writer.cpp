@@ -141,9 +141,9 @@ class TreeWriter {
       out_.put('{');
       member(false, depth + 1, R"("type": )");
       out_.put('"');
-      out_.raw(T::type_name);
+      out_.raw(T::kTypeName);
       out_.put('"');
-      if constexpr (holds_blocks<T>) {
+      if constexpr (kHoldsBlocks<T>) {
         if constexpr (std::is_same_v<T, SectionNode>) {
           text_member(true, depth + 1, R"("number": )", n.number);
           text_member(true, depth + 1, R"("title": )", n.title);

@@ -18,7 +18,7 @@ Lines split_lines(std::string_view text) {
 }
 
 Status check_line_rules(std::string_view text, const Lines& lines) {
-  constexpr std::size_t max_chars = 10'000;
+  constexpr std::size_t kMaxChars = 10'000;
   // Most texts hold neither a tab nor a carriage return: then no line needs searching.
   const bool tab_or_cr = text.find('\t') != std::string_view::npos || text.find('\r') != std::string_view::npos;
   for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -32,7 +32,7 @@ Status check_line_rules(std::string_view text, const Lines& lines) {
     }
     if (line.back() == ' ') return line_error(i + 1, "Trailing whitespace is forbidden.");
     // Bytes bound characters from above, so most lines need no counting.
-    if (line.size() > max_chars && count_scalars(line) > max_chars) {
+    if (line.size() > kMaxChars && count_scalars(line) > kMaxChars) {
       return line_error(i + 1, "Maximum line length is 10_000 characters.");
     }
   }

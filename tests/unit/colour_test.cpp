@@ -57,8 +57,8 @@ TEST(CliColour, EachStreamIsDecidedByItsOwnTerminal) {
 
 TEST(CliColour, OneSequencePerAttributeThenReset) {
   StyledText text;
-  text.add("Usage:", styles::heading).add(" ").add("error:", styles::error).add("'");
-  text.add("x", styles::invalid).add("' ").add("tip:", styles::valid).add(" ").add("--o", styles::literal);
+  text.add("Usage:", styles::kHeading).add(" ").add("error:", styles::kError).add("'");
+  text.add("x", styles::kInvalid).add("' ").add("tip:", styles::kValid).add(" ").add("--o", styles::kLiteral);
   EXPECT_EQ(text.render(true),
             "\x1b[1m\x1b[4mUsage:\x1b[0m \x1b[1m\x1b[31merror:\x1b[0m'\x1b[33mx\x1b[0m' \x1b[32mtip:\x1b[0m "
             "\x1b[1m--o\x1b[0m");
