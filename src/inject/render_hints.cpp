@@ -61,14 +61,14 @@ std::optional<document::JsonValue> yaml_value_to_json(const Value& value) {
         if (!converted) return std::nullopt;
         object.insert_or_assign(std::move(*name), std::move(*converted));  // a later key replaces
       }
-      return document::JsonValue(std::move(object));
+      return std::optional<document::JsonValue>(std::in_place, std::move(object));
     }
     case Value::Kind::Tagged: {
       auto inner = yaml_value_to_json(value.inner());
       if (!inner) return std::nullopt;
       document::JsonObject object;
       object.emplace(value.tag().printed(), std::move(*inner));
-      return document::JsonValue(std::move(object));
+      return std::optional<document::JsonValue>(std::in_place, std::move(object));
     }
   }
   return std::nullopt;

@@ -64,7 +64,13 @@ std::string_view tag_core(const std::string& text) {
 }
 }  // namespace
 
-std::string Tag::printed() const { return "!" + std::string(tag_core(text)); }
+// Appended rather than built as "!" + text: g++ 12 takes a string put after a literal for a copy
+// that may overlap itself and warns (-Wrestrict) in optimised builds.
+std::string Tag::printed() const {
+  std::string out = "!";
+  out += tag_core(text);
+  return out;
+}
 
 bool Tag::operator==(const Tag& other) const { return tag_core(text) == tag_core(other.text); }
 
