@@ -15,7 +15,7 @@
 #include "render/outline.hpp"
 #include "render/page.hpp"
 #include "render/table.hpp"
-#include "render_test_support.hpp"
+#include "test_support.hpp"
 
 namespace scrivlet::render {
 namespace {

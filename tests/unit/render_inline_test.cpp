@@ -6,7 +6,7 @@
 
 #include "common/utf8.hpp"
 #include "render/inline.hpp"
-#include "render_test_support.hpp"
+#include "test_support.hpp"
 
 namespace scrivlet::render {
 namespace {

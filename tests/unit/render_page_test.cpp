@@ -6,8 +6,7 @@
 #include "render/outline.hpp"
 #include "render/page.hpp"
 #include "render/render.hpp"
-#include "deep_tree_support.hpp"
-#include "render_test_support.hpp"
+#include "test_support.hpp"
 
 namespace scrivlet::render {
 namespace {
@@ -16,6 +15,9 @@ using namespace document;
 using testing::item;
 using testing::paragraph;
 using testing::section;
+using testing::deep_document;
+using testing::innermost;
+using testing::on_small_stack;
 
 const std::string kMinimalPage =
     "<!doctype html>\n"
@@ -75,10 +77,10 @@ TEST_F(RenderHtmlFiles, NoSidecarDirectoryGivesBuiltinsAndNoStyles) {
   doc.cover = DocumentCover{"cover", "Notes", "", "", {}};
   EXPECT_EQ(render_html(doc), kMinimalPage);
 
-  put("SIDECAR/sidecar.yaml", "render:\n  templates:\n    base: mine/base.html\n  css:\n    cover: c.css\n");
-  put("mine/base.html", "<title>{TITLE}</title>{CSS_RESET}{CSS_COVER}\n");
-  put("SIDECAR/css/reset.css", "*{}");
-  put("c.css", "x{}");
+  testing::put("SIDECAR/sidecar.yaml", "render:\n  templates:\n    base: mine/base.html\n  css:\n    cover: c.css\n");
+  testing::put("mine/base.html", "<title>{TITLE}</title>{CSS_RESET}{CSS_COVER}\n");
+  testing::put("SIDECAR/css/reset.css", "*{}");
+  testing::put("c.css", "x{}");
   EXPECT_EQ(render_html(doc), "<title>Notes</title><style>\n*{}\n</style><style>\nx{}\n</style>\n");
 }
 
@@ -92,8 +94,8 @@ Document every_kind_document() {
   doc.cover = DocumentCover{"cover", doc.title, *doc.subtitle, *doc.description, doc.metadata};
   SectionNode s1 = section("1.", "Start", 1, "sec-1.");
   s1.children.push_back(ParagraphNode{"Lead\nmore example.com", "p-1.-0"});
-  s1.children.push_back(BulletListNode{{item("a", {item("a1")}), item("b")}, "bl-1"});
-  s1.children.push_back(OrderedListNode{{item("x", {item("y")})}, "ol-1"});
+  s1.children.push_back(testing::bullet_list("bl-1", {item("a", {item("a1")}), item("b")}));
+  s1.children.push_back(testing::ordered_list("ol-1", {item("x", {item("y")})}));
   s1.children.push_back(FigureNode{"img/dot.png", "Alt", "Cap", "50%", std::nullopt, "fig"});
   SectionNode s2 = section("1.1", "Deeper", 2, "sec-1-1");
   s2.children.push_back(CodeBlockNode{std::nullopt, "if (a < b) {\n}\n", "Code", std::nullopt, "code"});

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "render/blocks.hpp"
-#include "render_test_support.hpp"
+#include "test_support.hpp"
 
 namespace scrivlet::render {
 namespace {
