@@ -106,17 +106,20 @@ TEST(SectionLookup, AgreesWithAWalk) {
   }
 }
 
+// A target in section "2" with the selectors set sets.
+template <class Set>
+TargetSpec t(Set set) {
+  TargetSpec target;
+  target.section = "2";
+  set(target);
+  return target;
+}
+
 TEST(Placement, SelectorsAndTheirPrecedence) {
   struct Case {
     const char* name;
     TargetSpec target;
     const char* expected;
-  };
-  const auto t = [](auto set) {
-    TargetSpec target;
-    target.section = "2";
-    set(target);
-    return target;
   };
   const Case cases[] = {
       {"none", t([](TargetSpec&) {}), "p0 bl0 p1 ol0 nA[] nB[] p2 nC[] NEW"},
@@ -162,12 +165,6 @@ TEST(Placement, NotFoundAndOutOfRange) {
     const char* name;
     TargetSpec target;
     const char* message;
-  };
-  const auto t = [](auto set) {
-    TargetSpec target;
-    target.section = "2";
-    set(target);
-    return target;
   };
   const Case cases[] = {
       {"before_paragraph", t([](TargetSpec& x) { x.before_paragraph = 3; }), "target paragraph #3 not found in section 2."},
