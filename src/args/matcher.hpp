@@ -27,7 +27,8 @@ struct Screen {
 };
 
 // args[0] is the program path, whose last component names the program in usage lines (the
-// root's own name when that component is missing or not valid UTF-8). The root must carry its generated arguments.
+// root's own name when that component is missing or not valid UTF-8). The root must carry its
+// generated arguments.
 std::variant<ArgMatches, Screen> match_arguments(const CommandDef& root, const std::vector<std::string>& args);
 
 }  // namespace scrivlet::args
