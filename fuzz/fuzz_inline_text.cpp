@@ -1,6 +1,7 @@
 // Any text through the inline renderer: escaping, line breaks and links.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "common/utf8.hpp"
@@ -9,6 +10,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   if (!scrivlet::is_valid_utf8(text)) return -1;
-  (void)scrivlet::render::render_inline(text);
+  std::string html;
+  scrivlet::render::append_inline(html, text);
   return 0;
 }

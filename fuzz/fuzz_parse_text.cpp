@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "common/utf8.hpp"
+#include "document/json_size.hpp"
 #include "document/json_writer.hpp"
 #include "parser/parser.hpp"
 

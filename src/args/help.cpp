@@ -24,13 +24,13 @@ Row option_row(const ArgDef& arg, bool long_form) {
     plain += text;
   };
   if (arg.short_name != 0) {
-    add(std::string{'-', arg.short_name}, styles::literal);
-    if (!arg.long_name.empty()) add(", ", styles::plain);
+    add(std::string{'-', arg.short_name}, styles::kLiteral);
+    if (!arg.long_name.empty()) add(", ", styles::kPlain);
   } else {
-    add("    ", styles::plain);
+    add("    ", styles::kPlain);
   }
-  if (!arg.long_name.empty()) add("--" + arg.long_name, styles::literal);
-  if (takes_value(arg)) add(" <" + arg.value_name + ">", styles::plain);
+  if (!arg.long_name.empty()) add("--" + arg.long_name, styles::kLiteral);
+  if (takes_value(arg)) add(" <" + arg.value_name + ">", styles::kPlain);
   row.width = count_scalars(plain);
   row.help = long_form && !arg.long_help.empty() ? arg.long_help : arg.help;
   return row;
@@ -39,7 +39,7 @@ Row option_row(const ArgDef& arg, bool long_form) {
 void append_section(StyledText& out, const char* heading, const std::vector<Row>& rows, bool long_form) {
   if (rows.empty()) return;
   out.add("\n");
-  out.add(heading, styles::heading);
+  out.add(heading, styles::kHeading);
   out.add("\n");
   std::size_t widest = 0;
   for (const Row& row : rows) widest = std::max(widest, row.width);
@@ -62,14 +62,14 @@ StyledText render_help(const CommandDef& command, const std::string& usage_name,
   long_form = long_form && has_long_help(command);
   StyledText out;
   out.add((long_form ? command.long_about : command.about) + "\n\n");
-  out.add("Usage:", styles::heading);
+  out.add("Usage:", styles::kHeading);
   out.add(" ");
   out.add(full_usage(command, usage_name));
   out.add("\n");
 
   std::vector<Row> commands, arguments, options;
   for (const CommandDef& sub : command.subcommands) {
-    commands.push_back(Row{StyledText().add(sub.name, styles::literal), count_scalars(sub.name), sub.about});
+    commands.push_back(Row{StyledText().add(sub.name, styles::kLiteral), count_scalars(sub.name), sub.about});
   }
   for (const ArgDef& arg : command.args) {
     if (is_positional(arg)) {

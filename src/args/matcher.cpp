@@ -7,6 +7,7 @@
 #include "args/suggestions.hpp"
 #include "args/usage.hpp"
 #include "args/usage_error.hpp"
+#include "common/directory.hpp"
 #include "common/utf8.hpp"
 
 namespace scrivlet::args {
@@ -24,14 +25,6 @@ std::vector<std::string> long_names(const CommandDef& command) {
     if (!is_positional(arg) && !arg.long_name.empty()) names.push_back(arg.long_name);
   }
   return names;
-}
-
-// Length of the UTF-8 sequence at text[pos], or 0 when it is not valid.
-std::size_t scalar_length(std::string_view text, std::size_t pos) {
-  for (std::size_t n = 1; n <= 4 && pos + n <= text.size(); ++n) {
-    if (is_valid_utf8(text.substr(pos, n))) return n;
-  }
-  return 0;
 }
 
 // Reads the words of one command, from `start` on; a subcommand's words go to a reader of
@@ -128,7 +121,7 @@ class CommandReader {
     if (pending_ != nullptr) return missing_value();
     std::size_t pos = 1;
     while (pos < word.size()) {
-      const std::size_t length = scalar_length(word, pos);
+      const std::size_t length = utf8_sequence_length(word, pos);
       const ArgDef* arg = length == 1 ? find_short(command_, word[pos]) : nullptr;
       if (arg == nullptr) {
         const std::string letter = length == 0 ? to_utf8_lossy(word.substr(pos)) : word.substr(pos, length);
@@ -274,16 +267,17 @@ class CommandReader {
   bool trailing_ = false;  // after "--": every word is a positional value
 };
 
-}  // namespace
-
+// The program name shown in usage lines: the last component of the program path, or the
+// command's own name when that component is missing or not valid UTF-8.
 std::string program_name(const std::string& program_path, const std::string& fallback) {
   std::string_view path = program_path;
   while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
-  const std::size_t slash = path.rfind('/');
-  const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  const std::string_view name = file_name(path);
   if (name.empty() || name == "." || name == ".." || !is_valid_utf8(name)) return fallback;
   return std::string(name);
 }
+
+}  // namespace
 
 std::variant<ArgMatches, Screen> match_arguments(const CommandDef& root, const std::vector<std::string>& args) {
   const std::string name = program_name(args.empty() ? std::string() : args[0], root.name);

@@ -26,11 +26,9 @@ struct Screen {
   int status = 0;
 };
 
-// The program name shown in usage lines: the last component of the program path, or the
-// command's own name when that component is missing or not valid UTF-8.
-std::string program_name(const std::string& program_path, const std::string& fallback);
-
-// args[0] is the program path. The root must carry its generated arguments.
+// args[0] is the program path, whose last component names the program in usage lines (the
+// root's own name when that component is missing or not valid UTF-8). The root must carry its
+// generated arguments.
 std::variant<ArgMatches, Screen> match_arguments(const CommandDef& root, const std::vector<std::string>& args);
 
 }  // namespace scrivlet::args

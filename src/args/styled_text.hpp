@@ -18,12 +18,12 @@ struct Style {
 };
 
 namespace styles {
-inline constexpr Style plain{};
-inline constexpr Style heading{.bold = true, .underline = true};    // "Usage:", "Options:"...
-inline constexpr Style error{.bold = true, .colour = Colour::Red};  // "error:"
-inline constexpr Style literal{.bold = true};                       // names the user types
-inline constexpr Style valid{.colour = Colour::Green};              // tips and suggestions
-inline constexpr Style invalid{.colour = Colour::Yellow};           // the offending text
+inline constexpr Style kPlain{};
+inline constexpr Style kHeading{.bold = true, .underline = true};    // "Usage:", "Options:"...
+inline constexpr Style kError{.bold = true, .colour = Colour::Red};  // "error:"
+inline constexpr Style kLiteral{.bold = true};                       // names the user types
+inline constexpr Style kValid{.colour = Colour::Green};              // tips and suggestions
+inline constexpr Style kInvalid{.colour = Colour::Yellow};           // the offending text
 }  // namespace styles
 
 class StyledText {
@@ -31,7 +31,7 @@ class StyledText {
   StyledText() = default;
   StyledText(std::string_view plain_text) { add(plain_text); }  // NOLINT: plain text converts freely
 
-  StyledText& add(std::string_view text, Style style = styles::plain);
+  StyledText& add(std::string_view text, Style style = styles::kPlain);
   StyledText& add(const StyledText& other);
 
   // With colour each styled run is preceded by one SGR sequence per attribute (attributes

@@ -12,7 +12,7 @@ void append_form(StyledText& out, const ArgDef& arg) {
     out.add(usage_form(arg));
     return;
   }
-  out.add(arg.long_name.empty() ? std::string{'-', arg.short_name} : "--" + arg.long_name, styles::literal);
+  out.add(arg.long_name.empty() ? std::string{'-', arg.short_name} : "--" + arg.long_name, styles::kLiteral);
   if (takes_value(arg)) out.add(" <" + arg.value_name + ">");
 }
 
@@ -32,7 +32,7 @@ std::string usage_form(const ArgDef& arg) {
 
 StyledText full_usage(const CommandDef& command, const std::string& usage_name) {
   StyledText out;
-  out.add(usage_name, styles::literal);
+  out.add(usage_name, styles::kLiteral);
   const bool has_optional = std::any_of(command.args.begin(), command.args.end(), [](const ArgDef& arg) {
     return !is_positional(arg) && !arg.required && !is_generated_flag(arg);
   });
@@ -57,7 +57,7 @@ StyledText reduced_usage(const CommandDef& command, const std::string& usage_nam
   for (const ArgDef* arg : used) show(arg);
 
   StyledText out;
-  out.add(usage_name, styles::literal);
+  out.add(usage_name, styles::kLiteral);
   for (const ArgDef* arg : shown) {
     if (!is_positional(*arg)) append_form(out, *arg);
   }

@@ -33,12 +33,10 @@ struct BuildPlan {
 
 std::string shown(const std::string& path) { return to_utf8_lossy(path); }
 
-// The parent of an absolute path without "." or ".." components; none for the root.
+// The parent of a canonical path; none for the root.
 std::optional<std::string> parent_of(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos) return std::nullopt;
   if (path == "/") return std::nullopt;
-  return slash == 0 ? std::string("/") : path.substr(0, slash);
+  return parent_path(path);
 }
 
 Result<BuildPlan> plan_project_mode(const BuildCommand& command) {
@@ -47,8 +45,7 @@ Result<BuildPlan> plan_project_mode(const BuildCommand& command) {
   }
   auto project = canonical_path(command.input);
   if (!project) return Error::wrap("failed to canonicalize project directory: " + shown(command.input), std::move(project).error());
-  const std::size_t slash = project->find_last_of('/');
-  const std::string name = project->substr(slash + 1);
+  const std::string name(file_name(*project));
   if (name.empty() || !is_valid_utf8(name)) return Error("invalid project directory name");
 
   BuildPlan plan;
@@ -74,7 +71,8 @@ Result<BuildPlan> plan_file_mode(const BuildCommand& command) {
   plan.html_output = *command.output;
   plan.base_json_output = command.base_json;
   plan.final_json_output = command.final_json;
-  plan.base_directory = parent_or_dot(*text_file);
+  // The canonical path of a file that is not a directory is never the root, so it has a parent.
+  plan.base_directory = parent_path(*text_file);
   if (command.sidecar) {
     auto sidecar = canonical_path(*command.sidecar);
     if (!sidecar) {
@@ -138,8 +136,6 @@ Result<T> in_directory(const std::string& directory, const std::function<Result<
 }
 
 }  // namespace
-
-std::string parent_or_dot(const std::string& path) { return parent_of(path).value_or("."); }
 
 Result<std::string> render_in_directory(const std::string& base_directory, const document::Document& final_document) {
   return in_directory<std::string>(base_directory,

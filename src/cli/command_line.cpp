@@ -92,8 +92,7 @@ Cli to_cli(const ArgMatches& matches) {
   throw std::logic_error("matched a command without a record: " + matches.command);
 }
 
-}  // namespace
-
+// The root command: version, about text, settings and the three subcommands.
 CommandDef build_cli_command(CommandDef command) {
   command.version = "2026.4.19-1030";
   command.about = "Scrivlet command line interface";
@@ -101,6 +100,8 @@ CommandDef build_cli_command(CommandDef command) {
   command.subcommands = {parse_command(), build_command(), init_command()};
   return command;
 }
+
+}  // namespace
 
 std::variant<Cli, CliExit> match_command_line(const std::vector<std::string>& args,
                                               const args::ColourEnvironment& environment) {

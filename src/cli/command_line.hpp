@@ -46,11 +46,8 @@ struct CliExit {
   int status = 0;
 };
 
-// Adds the version, about text, settings and the three subcommands with their arguments.
-args::CommandDef build_cli_command(args::CommandDef command);
-
-// Matches the argument vector (args[0] is the program's path) against the definition of
-// build_cli_command. Help, version and usage errors come back as a CliExit, coloured when
+// Matches the argument vector (args[0] is the program's path) against the definition of the
+// three commands. Help, version and usage errors come back as a CliExit, coloured when
 // the stream they go to qualifies in `environment`.
 std::variant<Cli, CliExit> match_command_line(const std::vector<std::string>& args,
                                               const args::ColourEnvironment& environment);

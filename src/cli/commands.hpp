@@ -24,7 +24,4 @@ Status run_build(const BuildCommand& command);
 // Renders the FINAL tree with the current directory switched to base_directory.
 Result<std::string> render_in_directory(const std::string& base_directory, const document::Document& final_document);
 
-// The parent of a canonical path, or "." when it has none.
-std::string parent_or_dot(const std::string& path);
-
 }  // namespace scrivlet::cli

@@ -24,18 +24,19 @@ std::optional<std::string_view> last_component(std::string_view path) {
   return last;
 }
 
-// target + "/" + name, without doubling a "/" the target already ends with.
-std::string join(const std::string& target, std::string_view name) {
-  std::string joined = target;
-  if (!joined.empty() && joined.back() != '/') joined += '/';
-  joined += name;
-  return joined;
+// An entry whose stored path has no last component.
+Error embedded_dir_entry_no_name_error(std::string_view path) {
+  return Error("embedded directory entry has no file name: " + to_utf8_lossy(path));
+}
+
+Error embedded_file_entry_no_name_error(std::string_view path) {
+  return Error("embedded file entry has no file name: " + to_utf8_lossy(path));
 }
 
 Status write_embedded_file(const EmbeddedFile& file, const std::string& target, bool force) {
   const auto name = last_component(file.path);
   if (!name) return embedded_file_entry_no_name_error(file.path);
-  const std::string destination = join(target, *name);
+  const std::string destination = join_path(target, std::string(*name));
   if (!force && path_exists(destination)) return Error("file already exists: " + to_utf8_lossy(destination));
   if (auto written = write_file(destination, file.contents); !written) {
     return Error::wrap("failed to write file: " + to_utf8_lossy(destination), std::move(written).error());
@@ -57,17 +58,9 @@ Status write_embedded_dir(const EmbeddedDir& dir, const std::string& target, boo
     const EmbeddedDir& sub = *std::get<const EmbeddedDir*>(entry);
     const auto name = last_component(sub.path);
     if (!name) return embedded_dir_entry_no_name_error(sub.path);
-    if (auto written = write_embedded_dir(sub, join(target, *name), force); !written) return written;
+    if (auto written = write_embedded_dir(sub, join_path(target, std::string(*name)), force); !written) return written;
   }
   return {};
-}
-
-Error embedded_dir_entry_no_name_error(std::string_view path) {
-  return Error("embedded directory entry has no file name: " + to_utf8_lossy(path));
-}
-
-Error embedded_file_entry_no_name_error(std::string_view path) {
-  return Error("embedded file entry has no file name: " + to_utf8_lossy(path));
 }
 
 }  // namespace scrivlet::cli

@@ -37,8 +37,4 @@ const EmbeddedDir& sample_project();
 // with force it is overwritten. Nothing already there is removed.
 Status write_embedded_dir(const EmbeddedDir& dir, const std::string& target, bool force);
 
-// The errors for an entry whose stored path has no last component.
-Error embedded_dir_entry_no_name_error(std::string_view path);
-Error embedded_file_entry_no_name_error(std::string_view path);
-
 }  // namespace scrivlet::cli

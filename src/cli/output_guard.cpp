@@ -56,8 +56,7 @@ std::optional<FileKey> new_file_key(std::string path) {
       continue;
     }
     if (errno != ENOENT) return std::nullopt;
-    const std::size_t slash = path.find_last_of('/');
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const std::string name(file_name(path));
     if (name.empty() || name == "." || name == "..") return std::nullopt;
     const std::string parent = parent_path(path);
     auto directory = canonical_path(parent.empty() ? "." : parent);

@@ -27,6 +27,11 @@ std::string parent_path(const std::string& path) {
   return keep == 0 ? "/" : path.substr(0, keep);
 }
 
+std::string_view file_name(std::string_view path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
 std::string join_path(const std::string& directory, const std::string& name) {
   return directory.empty() || directory.back() == '/' ? directory + name : directory + "/" + name;
 }

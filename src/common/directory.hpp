@@ -3,6 +3,7 @@
 // system's text ("... (os error N)") as an Error without cause.
 
 #include <string>
+#include <string_view>
 
 #include "common/error.hpp"
 
@@ -19,6 +20,10 @@ Result<std::string> canonical_path(const std::string& path);
 
 // The path without its last component: "" when it has a single relative one, "/" for "/x".
 std::string parent_path(const std::string& path);
+
+// The last component: what follows the last "/" ("" when the path ends in one), or the whole
+// path when it has no "/".
+std::string_view file_name(std::string_view path);
 
 // directory + "/" + name, without doubling a "/" the directory already ends with.
 std::string join_path(const std::string& directory, const std::string& name);

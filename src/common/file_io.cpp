@@ -81,13 +81,13 @@ Status write_all(int fd, std::string_view data) {
   return {};
 }
 
-}  // namespace
-
 Result<std::string> read_file_bytes(const std::string& path) {
   Descriptor fd(open_retrying(path, O_RDONLY));
   if (fd.get() < 0) return os_error(errno);
   return read_all(fd.get());
 }
+
+}  // namespace
 
 Result<std::string> read_file_text(const std::string& path) { return as_text(read_file_bytes(path)); }
 

@@ -9,10 +9,7 @@
 
 namespace scrivlet {
 
-// The file's bytes, read whole.
-Result<std::string> read_file_bytes(const std::string& path);
-
-// The file's bytes, which must be valid UTF-8 ("stream did not contain valid UTF-8").
+// The file's bytes, read whole, which must be valid UTF-8 ("stream did not contain valid UTF-8").
 Result<std::string> read_file_text(const std::string& path);
 
 // The same, only when path names a regular file once links are followed: a FIFO, a device or a

@@ -47,21 +47,25 @@ namespace {
 // The end of the run of ASCII bytes from pos: 32 bytes a step while no byte has its high
 // bit set, then 8, then one.
 std::size_t ascii_run_end(std::string_view text, std::size_t pos) {
-  constexpr std::uint64_t high_bits = 0x8080808080808080ULL;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
   const auto word = [&](std::size_t at) {
     std::uint64_t w;
     std::memcpy(&w, text.data() + at, 8);
     return w;
   };
-  while (pos + 32 <= text.size() && ((word(pos) | word(pos + 8) | word(pos + 16) | word(pos + 24)) & high_bits) == 0) {
+  while (pos + 32 <= text.size() && ((word(pos) | word(pos + 8) | word(pos + 16) | word(pos + 24)) & kHighBits) == 0) {
     pos += 32;
   }
-  while (pos + 8 <= text.size() && (word(pos) & high_bits) == 0) pos += 8;
+  while (pos + 8 <= text.size() && (word(pos) & kHighBits) == 0) pos += 8;
   while (pos < text.size() && static_cast<unsigned char>(text[pos]) < 0x80) ++pos;
   return pos;
 }
 
 }  // namespace
+
+std::size_t utf8_sequence_length(std::string_view text, std::size_t pos) {
+  return valid_sequence_length(text, pos);
+}
 
 bool is_valid_utf8(std::string_view text) {
   std::size_t pos = ascii_run_end(text, 0);
@@ -94,24 +98,6 @@ char32_t decode_utf8(std::string_view text, std::size_t& pos) {
                       (byte(pos + 3) & 0x3F);
   pos += 4;
   return cp;
-}
-
-void append_utf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
 }
 
 std::size_t count_scalars(std::string_view text) {

@@ -12,11 +12,11 @@ namespace scrivlet {
 // True when text is well-formed UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
 bool is_valid_utf8(std::string_view text);
 
+// The length of the well-formed UTF-8 sequence that starts at text[pos], or 0 when none does.
+std::size_t utf8_sequence_length(std::string_view text, std::size_t pos);
+
 // Decodes the scalar value starting at text[pos] of valid UTF-8 and advances pos past it.
 char32_t decode_utf8(std::string_view text, std::size_t& pos);
-
-// Appends the UTF-8 form of a scalar value.
-void append_utf8(std::string& out, char32_t cp);
 
 // Number of scalar values in valid UTF-8.
 std::size_t count_scalars(std::string_view text);

@@ -183,12 +183,4 @@ bool AdmonitionNode::operator==(const AdmonitionNode& other) const {
   return own_fields(*this) == own_fields(other) && same_blocks(children, other.children);
 }
 
-const char* node_type_name(const Node& node) {
-  return std::visit([](const auto& box) { return std::decay_t<decltype(box)>::element_type::type_name; }, node.kind);
-}
-
-const std::string& node_id(const Node& node) {
-  return node.visit([](const auto& n) -> const std::string& { return n.node_id; });
-}
-
 }  // namespace scrivlet::document

@@ -42,7 +42,7 @@ struct SourceInfo {
 };
 
 struct ListItemNode {
-  static constexpr const char* type_name = "list_item";
+  static constexpr const char* kTypeName = "list_item";
   std::string text;
   std::vector<ListItemNode> children;
   std::string node_id;
@@ -52,7 +52,7 @@ struct ListItemNode {
 struct Node;
 
 struct SectionNode {
-  static constexpr const char* type_name = "section";
+  static constexpr const char* kTypeName = "section";
   std::string number;  // as written, trailing full stops kept
   std::string title;
   std::uint8_t level = 1;
@@ -65,28 +65,28 @@ struct SectionNode {
 };
 
 struct ParagraphNode {
-  static constexpr const char* type_name = "paragraph";
+  static constexpr const char* kTypeName = "paragraph";
   std::string text;
   std::string node_id;
   bool operator==(const ParagraphNode&) const = default;
 };
 
 struct BulletListNode {
-  static constexpr const char* type_name = "bullet_list";
+  static constexpr const char* kTypeName = "bullet_list";
   std::vector<ListItemNode> items;
   std::string node_id;
   bool operator==(const BulletListNode&) const = default;
 };
 
 struct OrderedListNode {
-  static constexpr const char* type_name = "ordered_list";
+  static constexpr const char* kTypeName = "ordered_list";
   std::vector<ListItemNode> items;
   std::string node_id;
   bool operator==(const OrderedListNode&) const = default;
 };
 
 struct CoverNode {
-  static constexpr const char* type_name = "cover";
+  static constexpr const char* kTypeName = "cover";
   std::string layout;
   TextMap fields;
   std::string node_id;
@@ -94,7 +94,7 @@ struct CoverNode {
 };
 
 struct FigureNode {
-  static constexpr const char* type_name = "figure";
+  static constexpr const char* kTypeName = "figure";
   std::string src;
   std::optional<std::string> alt;
   std::optional<std::string> caption;
@@ -105,7 +105,7 @@ struct FigureNode {
 };
 
 struct CodeBlockNode {
-  static constexpr const char* type_name = "code_block";
+  static constexpr const char* kTypeName = "code_block";
   std::optional<std::string> language;
   std::string content;
   std::optional<std::string> caption;
@@ -115,7 +115,7 @@ struct CodeBlockNode {
 };
 
 struct TableNode {
-  static constexpr const char* type_name = "table";
+  static constexpr const char* kTypeName = "table";
   std::string data_source;
   std::optional<std::string> caption;
   std::optional<std::vector<std::string>> columns;
@@ -125,7 +125,7 @@ struct TableNode {
 };
 
 struct AdmonitionNode {
-  static constexpr const char* type_name = "admonition";
+  static constexpr const char* kTypeName = "admonition";
   std::string level;
   std::vector<Node> children;
   std::optional<RenderHints> render_hints;
@@ -136,7 +136,7 @@ struct AdmonitionNode {
 // The kinds whose records hold blocks of their own. Admonitions nest as deep as a sidecar
 // wraps them, so these are copied, compared and destroyed without recursing once per level.
 template <class T>
-inline constexpr bool holds_blocks = std::is_same_v<T, SectionNode> || std::is_same_v<T, AdmonitionNode>;
+inline constexpr bool kHoldsBlocks = std::is_same_v<T, SectionNode> || std::is_same_v<T, AdmonitionNode>;
 
 namespace detail {
 // Deep copies of the kinds that hold blocks, made level by level with a stack on the heap.
@@ -155,8 +155,6 @@ void release_blocks(std::vector<Node>& blocks) noexcept;
 template <class T>
 class Box {
  public:
-  using element_type = T;
-
   Box(T value) : ptr_(std::make_unique<T>(std::move(value))) {}
   Box(const Box& other) : ptr_(detail::copy_record(*other.ptr_)) {}
   Box(Box&&) noexcept = default;
@@ -166,7 +164,7 @@ class Box {
   }
   Box& operator=(Box&&) noexcept = default;
   ~Box() {
-    if constexpr (holds_blocks<T>) {
+    if constexpr (kHoldsBlocks<T>) {
       if (ptr_) detail::release_blocks(ptr_->children);
     }
   }
@@ -186,7 +184,7 @@ class Box {
 };
 
 // One block of the tree: a closed set of ten kinds. Each kind's record carries its JSON
-// "type" tag as type_name.
+// "type" tag as kTypeName.
 struct Node {
   using Variant = std::variant<Box<SectionNode>, Box<ParagraphNode>, Box<BulletListNode>, Box<OrderedListNode>,
                                Box<ListItemNode>, Box<CoverNode>, Box<FigureNode>, Box<CodeBlockNode>,
@@ -253,12 +251,5 @@ struct Document {
   std::string node_id = "doc";
   bool operator==(const Document&) const = default;
 };
-
-// The "type" tag of a node's kind in the JSON form ("section", "paragraph", ...): its
-// record's type_name.
-const char* node_type_name(const Node& node);
-
-// The node's id, whatever its kind.
-const std::string& node_id(const Node& node);
 
 }  // namespace scrivlet::document

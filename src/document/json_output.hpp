@@ -62,7 +62,7 @@ void for_each_chunk(std::string_view text, Each&& each) {
 // The JSON escape of c, which escape_mask marks: "\"", "\\\\", the five short forms of
 // control characters, else "\\u00" and two lower-case hexadecimal digits.
 inline std::size_t write_escape(char* out, unsigned char c) {
-  static constexpr char hex[] = "0123456789abcdef";
+  static constexpr char kHex[] = "0123456789abcdef";
   char short_form = 0;
   switch (c) {
     case '"': short_form = '"'; break;
@@ -73,7 +73,7 @@ inline std::size_t write_escape(char* out, unsigned char c) {
     case '\f': short_form = 'f'; break;
     case '\r': short_form = 'r'; break;
     default: {
-      const char form[6] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 0xF]};
+      const char form[6] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 0xF]};
       std::memcpy(out, form, 6);
       return 6;
     }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "document/json_output.hpp"
+#include "document/json_size.hpp"
 
 namespace scrivlet::document {
 namespace {
@@ -140,9 +141,9 @@ class TreeWriter {
       out_.put('{');
       member(false, depth + 1, R"("type": )");
       out_.put('"');
-      out_.raw(T::type_name);
+      out_.raw(T::kTypeName);
       out_.put('"');
-      if constexpr (holds_blocks<T>) {
+      if constexpr (kHoldsBlocks<T>) {
         if constexpr (std::is_same_v<T, SectionNode>) {
           text_member(true, depth + 1, R"("number": )", n.number);
           text_member(true, depth + 1, R"("title": )", n.title);
@@ -360,16 +361,6 @@ std::string document_to_pretty_json(const Document& document) {
   assert(store.end() == text.data() + size);
   text.resize(size);
   return text;
-}
-
-void append_json_string(std::string& out, std::string_view text) {
-  json::Measure measure;
-  measure.string(text);
-  const std::size_t start = out.size();
-  out.resize(start + measure.size() + json::Store::kSlack);
-  json::Store store(out.data() + start);
-  store.string(text);
-  out.resize(start + measure.size());
 }
 
 }  // namespace scrivlet::document

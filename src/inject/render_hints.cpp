@@ -28,8 +28,8 @@ std::optional<std::string> member_name(const Value& key) {
   }
 }
 
-}  // namespace
-
+// The JSON form of a YAML value; absent when a mapping key has no member name (null, a
+// collection, a tagged value, a non-finite float). Non-finite float values become null.
 std::optional<document::JsonValue> yaml_value_to_json(const Value& value) {
   switch (value.kind()) {
     case Value::Kind::Null: return document::JsonValue();
@@ -61,20 +61,18 @@ std::optional<document::JsonValue> yaml_value_to_json(const Value& value) {
         if (!converted) return std::nullopt;
         object.insert_or_assign(std::move(*name), std::move(*converted));  // a later key replaces
       }
-      return document::JsonValue(std::move(object));
+      return std::optional<document::JsonValue>(std::in_place, std::move(object));
     }
     case Value::Kind::Tagged: {
       auto inner = yaml_value_to_json(value.inner());
       if (!inner) return std::nullopt;
       document::JsonObject object;
       object.emplace(value.tag().printed(), std::move(*inner));
-      return document::JsonValue(std::move(object));
+      return std::optional<document::JsonValue>(std::in_place, std::move(object));
     }
   }
   return std::nullopt;
 }
-
-namespace {
 
 std::optional<document::RenderHints> as_hints_object(const Value& hints) {
   auto json = yaml_value_to_json(hints);

@@ -12,10 +12,6 @@
 
 namespace scrivlet::inject {
 
-// The JSON form of a YAML value; absent when a mapping key has no member name (null, a
-// collection, a tagged value, a non-finite float). Non-finite float values become null.
-std::optional<document::JsonValue> yaml_value_to_json(const yaml::Value& value);
-
 // Hints from the entry's render_hints (when they convert to an object) with key set to value
 // (when present); absent when nothing is left. For figures ("alignment") and admonitions ("title").
 std::optional<document::RenderHints> build_render_hints(const std::optional<yaml::Value>& hints, std::string_view key,

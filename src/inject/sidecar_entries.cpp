@@ -258,8 +258,8 @@ Status read_entry(const Mapping& mapping, InjectionSpec& entry, CopyBudget& budg
 
 // A null stands for an empty mapping.
 const Mapping& mapping_or_empty(const Value& v) {
-  static const Mapping empty;
-  return v.is_null() ? empty : v.as_mapping();
+  static const Mapping kEmpty;
+  return v.is_null() ? kEmpty : v.as_mapping();
 }
 
 Status target_mapping(const Value& raw, TargetSpec& out, CopyBudget& budget) {

@@ -46,30 +46,30 @@ LinePattern::LinePattern(std::shared_ptr<const Compiled> compiled, LineShape sha
   };
   allow(0x80, 0xFF);
   switch (shape) {
-    case LineShape::heading:
-    case LineShape::ordered_item: allow('0', '9'); break;
-    case LineShape::bullet:
+    case LineShape::Heading:
+    case LineShape::OrderedItem: allow('0', '9'); break;
+    case LineShape::Bullet:
       allow('\t', '\r');
       allow(' ', ' ');
       allow('-', '-');
       break;
-    case LineShape::other: allow(0x00, 0x7F); break;
+    case LineShape::Other: allow(0x00, 0x7F); break;
   }
 }
 
 std::optional<LineMatch> LinePattern::match_from_start(std::string_view line) const {
   assert(line.find('\n') == std::string_view::npos);
-  ShapeDecision decision{ShapeDecision::Outcome::undecided, {}};
+  ShapeDecision decision{ShapeDecision::Outcome::Undecided, {}};
   switch (shape_) {
-    case LineShape::heading: decision = decide_heading(line); break;
-    case LineShape::bullet: decision = decide_bullet(line); break;
-    case LineShape::ordered_item: decision = decide_ordered_item(line); break;
-    case LineShape::other: break;
+    case LineShape::Heading: decision = decide_heading(line); break;
+    case LineShape::Bullet: decision = decide_bullet(line); break;
+    case LineShape::OrderedItem: decision = decide_ordered_item(line); break;
+    case LineShape::Other: break;
   }
   switch (decision.outcome) {
-    case ShapeDecision::Outcome::match: return decision.match;
-    case ShapeDecision::Outcome::no_match: return std::nullopt;
-    case ShapeDecision::Outcome::undecided: break;
+    case ShapeDecision::Outcome::Match: return decision.match;
+    case ShapeDecision::Outcome::NoMatch: return std::nullopt;
+    case ShapeDecision::Outcome::Undecided: break;
   }
   return match_compiled(line);
 }
@@ -98,12 +98,12 @@ Result<LinePatterns> LinePatterns::compile() {
     const char* source;
     LineShape shape;
   } sources[] = {
-      {R"(^(\d++(?:\.\d++)*+\.?)\p{White_Space}+(.+)$)", LineShape::heading},
-      {R"(^(\p{White_Space}*)-\p{White_Space}+(.+)$)", LineShape::bullet},
-      {R"(^(\d+)\)\p{White_Space}+(.+)$)", LineShape::ordered_item},
-      {R"(^([A-Za-z][A-Za-z0-9 _-]*):\p{White_Space}*(.*)$)", LineShape::other},
-      {R"(^v\d{4}\.\d{2}\.\d{2}(?:-\d+)?$)", LineShape::other},
-      {R"(^[a-z]{2,8}$)", LineShape::other},
+      {R"(^(\d++(?:\.\d++)*+\.?)\p{White_Space}+(.+)$)", LineShape::Heading},
+      {R"(^(\p{White_Space}*)-\p{White_Space}+(.+)$)", LineShape::Bullet},
+      {R"(^(\d+)\)\p{White_Space}+(.+)$)", LineShape::OrderedItem},
+      {R"(^([A-Za-z][A-Za-z0-9 _-]*):\p{White_Space}*(.*)$)", LineShape::Other},
+      {R"(^v\d{4}\.\d{2}\.\d{2}(?:-\d+)?$)", LineShape::Other},
+      {R"(^[a-z]{2,8}$)", LineShape::Other},
   };
   std::vector<LinePattern> compiled;
   for (const auto& [source, shape] : sources) {

@@ -18,14 +18,14 @@ struct LineMatch {
 };
 
 // The pattern shapes decided by hand; every other pattern is left to the library.
-enum class LineShape { other, heading, bullet, ordered_item };
+enum class LineShape { Other, Heading, Bullet, OrderedItem };
 
 // One compiled, anchored pattern. A shaped pattern decides most lines by hand and asks the
 // library only where a non-ASCII character stands where a decimal digit could, since only
 // the library knows every Unicode digit; white space is the White_Space set either way.
 class LinePattern {
  public:
-  static Result<LinePattern> compile(std::string_view source, LineShape shape = LineShape::other);
+  static Result<LinePattern> compile(std::string_view source, LineShape shape = LineShape::Other);
 
   // The match of the whole line, which must be valid UTF-8 without a line feed. Every
   // pattern needs a character, and most lines are told apart by their first byte.

@@ -7,8 +7,8 @@ namespace {
 
 using Outcome = ShapeDecision::Outcome;
 
-constexpr ShapeDecision kNoMatch{Outcome::no_match, {}};
-constexpr ShapeDecision kUndecided{Outcome::undecided, {}};
+constexpr ShapeDecision kNoMatch{Outcome::NoMatch, {}};
+constexpr ShapeDecision kUndecided{Outcome::Undecided, {}};
 
 bool is_ascii_digit(unsigned char c) { return c >= '0' && c <= '9'; }
 
@@ -57,7 +57,7 @@ ShapeDecision spaced_rest(std::string_view line, std::size_t pos, std::string_vi
     while ((byte_at(line, rest) & 0xC0) == 0x80) --rest;
     if (rest == pos) return kNoMatch;
   }
-  return {Outcome::match, LineMatch{{line, group1, line.substr(rest)}}};
+  return {Outcome::Match, LineMatch{{line, group1, line.substr(rest)}}};
 }
 
 }  // namespace

@@ -15,7 +15,7 @@
 namespace scrivlet::parser {
 
 struct ShapeDecision {
-  enum class Outcome { match, no_match, undecided } outcome;
+  enum class Outcome { Match, NoMatch, Undecided } outcome;
   LineMatch match;  // set for a match
 };
 

@@ -4,6 +4,22 @@
 namespace scrivlet::parser {
 namespace {
 
+struct FlatBulletItem {
+  std::string_view text;  // trimmed, a view into the source
+  unsigned level = 0;
+  std::size_t line = 0;      // 1-based
+  std::size_t position = 0;  // place within its list, all levels counted
+};
+
+struct BulletTree {
+  std::vector<ListItemNode> items;
+  std::size_t next = 0;  // the first flat item not consumed
+};
+
+// The items of one level from start on, with their nested items; ids are item_ids(position).
+Result<BulletTree> build_bullet_tree(const std::vector<FlatBulletItem>& items, unsigned level, std::size_t start,
+                                     const NumberedIds& item_ids);
+
 // Reads one section's lists and paragraphs, numbering each kind from 0 for the ids.
 class SectionReader {
  public:
@@ -65,10 +81,19 @@ class SectionReader {
     return next;
   }
 
+  // The part of an item's id that tells its list apart: "o" or "b" and the count of lists
+  // before it. Appended rather than prefixed: g++ 12 takes a string put after a literal for a
+  // copy that may overlap itself and warns (-Wrestrict) in optimised builds.
+  std::string list_part(char kind) const {
+    std::string part(1, kind);
+    part += std::to_string(list_counter_);
+    return part;
+  }
+
   Result<std::size_t> read_ordered_list(std::size_t j) {
     OrderedListNode list;
     list.items.reserve(4);
-    const NumberedIds item_ids("li", {raw_number_, "o" + std::to_string(list_counter_)});
+    const NumberedIds item_ids("li", {raw_number_, list_part('o')});
     for (; j < lines_.size() && !ends_block(j); ++j) {
       const std::string_view line = lines_[j];
       if (line.front() == ' ') return line_error(j + 1, "Ordered list items must start at column 0.");
@@ -109,7 +134,7 @@ class SectionReader {
       }
       flat.push_back(FlatBulletItem{trim_white(bullet->group(2)), level, j + 1, flat.size()});
     }
-    const NumberedIds item_ids("li", {raw_number_, "b" + std::to_string(list_counter_)});
+    const NumberedIds item_ids("li", {raw_number_, list_part('b')});
     auto tree = build_bullet_tree(flat, 0, 0, item_ids);
     if (!tree) return std::move(tree).error();
     children_.push_back(BulletListNode{std::move(tree->items), bullet_list_ids_(list_counter_)});
@@ -136,6 +161,8 @@ Result<SectionContent> parse_section_content(const Lines& lines, std::size_t sta
   return SectionReader(lines, body_start, raw_number, patterns).read(start);
 }
 
+namespace {
+
 Result<BulletTree> build_bullet_tree(const std::vector<FlatBulletItem>& items, unsigned level, std::size_t start,
                                      const NumberedIds& item_ids) {
   BulletTree tree;
@@ -158,4 +185,5 @@ Result<BulletTree> build_bullet_tree(const std::vector<FlatBulletItem>& items, u
   return tree;
 }
 
+}  // namespace
 }  // namespace scrivlet::parser

@@ -113,7 +113,7 @@ class Numbering {
 }  // namespace
 
 Result<std::vector<Node>> parse_sections(const Lines& lines, std::size_t body_start, const LinePatterns& patterns) {
-  constexpr std::size_t max_level = 255;
+  constexpr std::size_t kMaxLevel = 255;
   std::vector<Node> sections;
   Numbering numbering;
   std::size_t i = body_start;
@@ -139,7 +139,7 @@ Result<std::vector<Node>> parse_sections(const Lines& lines, std::size_t body_st
       if (dot == std::string_view::npos) break;
       piece_start = dot + 1;
     }
-    if (components.size() > max_level) return line_error(line_number, "Section nesting too deep.");
+    if (components.size() > kMaxLevel) return line_error(line_number, "Section nesting too deep.");
     if (auto accepted = numbering.accept(components, trimmed_number, line_number); !accepted) {
       return std::move(accepted).error();
     }

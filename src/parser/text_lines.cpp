@@ -1,3 +1,4 @@
+#include "common/lines.hpp"
 #include "common/utf8.hpp"
 #include "parser/text_parser_internal.hpp"
 
@@ -11,19 +12,13 @@ Lines split_lines(std::string_view text) {
   // Room for lines of 32 bytes on average, so a usual text fills the list without moving
   // it; the pages of room left over are never touched.
   lines.reserve(text.size() / 32 + 1);
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t lf = text.find('\n', start);
-    if (lf == std::string_view::npos) break;
-    lines.push_back(text.substr(start, lf - start));
-    start = lf + 1;
-  }
-  lines.push_back(text.substr(start));
+  LineReader reader(text, LineEnds::EveryLineFeed);
+  while (const auto line = reader.next()) lines.push_back(*line);
   return lines;
 }
 
 Status check_line_rules(std::string_view text, const Lines& lines) {
-  constexpr std::size_t max_chars = 10'000;
+  constexpr std::size_t kMaxChars = 10'000;
   // Most texts hold neither a tab nor a carriage return: then no line needs searching.
   const bool tab_or_cr = text.find('\t') != std::string_view::npos || text.find('\r') != std::string_view::npos;
   for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -37,7 +32,7 @@ Status check_line_rules(std::string_view text, const Lines& lines) {
     }
     if (line.back() == ' ') return line_error(i + 1, "Trailing whitespace is forbidden.");
     // Bytes bound characters from above, so most lines need no counting.
-    if (line.size() > max_chars && count_scalars(line) > max_chars) {
+    if (line.size() > kMaxChars && count_scalars(line) > kMaxChars) {
       return line_error(i + 1, "Maximum line length is 10_000 characters.");
     }
   }

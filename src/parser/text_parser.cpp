@@ -26,14 +26,14 @@ struct Cover {
 
 // The metadata keys a cover may hold, as written lower-cased and in canonical form.
 const char* canonical_metadata_key(const std::string& lowered) {
-  static constexpr std::array<std::pair<const char*, const char*>, 5> keys = {{
+  static constexpr std::array<std::pair<const char*, const char*>, 5> kKeys = {{
       {"author", "Author"},
       {"version", "Version"},
       {"language", "Language"},
       {"status", "Status"},
       {"comments", "Comments"},
   }};
-  for (const auto& [written, canonical] : keys) {
+  for (const auto& [written, canonical] : kKeys) {
     if (lowered == written) return canonical;
   }
   return nullptr;

@@ -76,20 +76,4 @@ struct SectionContent {
 Result<SectionContent> parse_section_content(const Lines& lines, std::size_t start, std::size_t body_start,
                                              std::string_view raw_number, const LinePatterns& patterns);
 
-struct FlatBulletItem {
-  std::string_view text;  // trimmed, a view into the source
-  unsigned level = 0;
-  std::size_t line = 0;      // 1-based
-  std::size_t position = 0;  // place within its list, all levels counted
-};
-
-struct BulletTree {
-  std::vector<ListItemNode> items;
-  std::size_t next = 0;  // the first flat item not consumed
-};
-
-// The items of one level from start on, with their nested items; ids are item_ids(position).
-Result<BulletTree> build_bullet_tree(const std::vector<FlatBulletItem>& items, unsigned level, std::size_t start,
-                                     const NumberedIds& item_ids);
-
 }  // namespace scrivlet::parser

@@ -90,8 +90,7 @@ struct AdmonitionValues {
   }
 };
 
-}  // namespace
-
+// One list item element with its nested items; nested items are never bold.
 void append_list_item(std::string& out, const document::ListItemNode& item, bool bold) {
   // Nested items wait on a stack of their lists; only the first item may be bold.
   struct Level {
@@ -125,11 +124,7 @@ void append_list_item(std::string& out, const document::ListItemNode& item, bool
   }
 }
 
-std::string render_list_item(const document::ListItemNode& item, bool bold) {
-  std::string out;
-  append_list_item(out, item, bold);
-  return out;
-}
+}  // namespace
 
 BlockWriter::BlockWriter(PageText& page, const FillCuts& cuts, const RenderSettings& settings,
                          const AssetResolver& assets)

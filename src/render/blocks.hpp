@@ -69,10 +69,6 @@ class BlockWriter {
 // The HTML of a node alone, or what its switched-off component leaves.
 std::string render_block(const document::Node& node, const BlockContext& context);
 
-// One list item element with its nested items; nested items are never bold.
-std::string render_list_item(const document::ListItemNode& item, bool bold);
-void append_list_item(std::string& out, const document::ListItemNode& item, bool bold);
-
 // The title hint trimmed when it is a non-blank string, else the level as stored.
 std::string admonition_title(const document::AdmonitionNode& admonition);
 

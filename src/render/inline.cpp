@@ -10,7 +10,7 @@
 namespace scrivlet::render {
 namespace {
 
-constexpr std::size_t npos = std::string_view::npos;
+constexpr std::size_t kNpos = std::string_view::npos;
 constexpr std::array<char, 3> kOpeners = {'(', '[', '{'};
 
 bool is_ascii_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
@@ -84,19 +84,19 @@ class WordScan {
     while (run_start_ > start && (is_sentence_punct(text[run_start_ - 1]) || closer_kind(text[run_start_ - 1]) >= 0)) {
       --run_start_;
       const int kind = closer_kind(text[run_start_]);
-      if (kind >= 0 && last_closer_[kind] == npos) last_closer_[kind] = run_start_;
+      if (kind >= 0 && last_closer_[kind] == kNpos) last_closer_[kind] = run_start_;
     }
   }
 
   std::size_t end() const { return end_; }
 
   // End of the link when the candidate starting at i (an ASCII letter or digit) is a bare
-  // domain name; npos when it is not. Calls must come with non-decreasing i.
+  // domain name; kNpos when it is not. Calls must come with non-decreasing i.
   std::size_t domain_link_end(std::size_t i) {
     const std::size_t link_end = link_end_from(i);
-    if (link_end <= i) return npos;
-    if ((facts_ & kHasAt) && next(at_, i, [&](std::size_t p) { return text_[p] == '@'; }) < link_end) return npos;
-    if ((facts_ & kHasSchemeSeparator) && next_scheme_separator(i) + 3 <= link_end) return npos;
+    if (link_end <= i) return kNpos;
+    if ((facts_ & kHasAt) && next(at_, i, [&](std::size_t p) { return text_[p] == '@'; }) < link_end) return kNpos;
+    if ((facts_ & kHasSchemeSeparator) && next_scheme_separator(i) + 3 <= link_end) return kNpos;
 
     // t: the link without its trailing "/" (it cannot start with one).
     if (link_end != cached_link_end_) {
@@ -106,31 +106,31 @@ class WordScan {
     }
     const std::size_t t_end = cached_t_end_;
     const std::size_t first_dot = next(dot_, i, [&](std::size_t p) { return text_[p] == '.'; });
-    if (first_dot >= t_end) return npos;
+    if (first_dot >= t_end) return kNpos;
     const std::size_t number_start = i + (text_[i] == 'v' || text_[i] == 'V' ? 1 : 0);
     const auto non_numeric = [&](std::size_t p) { return text_[p] != '.' && !is_ascii_digit(text_[p]); };
-    if (next(non_numeric_, number_start, non_numeric) >= t_end) return npos;
+    if (next(non_numeric_, number_start, non_numeric) >= t_end) return kNpos;
 
     // The host ends at the first "/" of t. Its last label is the run of lower-case letters
     // before that end, which must be at least two long and follow a full stop of the host.
     const std::size_t slash = next(slash_, i, [&](std::size_t p) { return text_[p] == '/'; });
     const std::size_t host_end = std::min(slash, t_end);
     const std::size_t last_label = lower_run_start(slash < t_end ? slash_run_ : t_run_, host_end);
-    if (host_end - last_label < 2 || last_label < i + 1 || text_[last_label - 1] != '.') return npos;
+    if (host_end - last_label < 2 || last_label < i + 1 || text_[last_label - 1] != '.') return kNpos;
 
-    if (next(letter_, i, [&](std::size_t p) { return is_ascii_letter(text_[p]); }) >= first_dot) return npos;
+    if (next(letter_, i, [&](std::size_t p) { return is_ascii_letter(text_[p]); }) >= first_dot) return kNpos;
     const auto not_host_char = [&](std::size_t p) { return text_[p] != '.' && !is_label_char(text_[p]); };
-    if (next(bad_char_, i, not_host_char) < host_end) return npos;
+    if (next(bad_char_, i, not_host_char) < host_end) return kNpos;
     // Empty labels and labels that begin or end with "-" (the host itself starts with a
     // letter or digit and ends with a lower-case letter).
-    if ((facts_ & kHasDotDot) && next_pair(dot_dot_, i, "..") + 2 <= host_end) return npos;
-    if ((facts_ & kHasDotHyphen) && next_pair(dot_hyphen_, i, ".-") + 2 <= host_end) return npos;
-    if ((facts_ & kHasHyphenDot) && next_pair(hyphen_dot_, i, "-.") + 2 <= host_end) return npos;
+    if ((facts_ & kHasDotDot) && next_pair(dot_dot_, i, "..") + 2 <= host_end) return kNpos;
+    if ((facts_ & kHasDotHyphen) && next_pair(dot_hyphen_, i, ".-") + 2 <= host_end) return kNpos;
+    if ((facts_ & kHasHyphenDot) && next_pair(hyphen_dot_, i, "-.") + 2 <= host_end) return kNpos;
     return link_end;
   }
 
  private:
-  static constexpr std::size_t kUnset = npos;
+  static constexpr std::size_t kUnset = kNpos;
   struct Cursor {
     std::size_t pos = kUnset;
   };
@@ -165,7 +165,7 @@ class WordScan {
   std::size_t link_end_from(std::size_t i) {
     std::size_t link_end = std::max(run_start_, i);
     for (std::size_t kind = 0; kind < kOpeners.size(); ++kind) {
-      if (last_closer_[kind] == npos) continue;
+      if (last_closer_[kind] == kNpos) continue;
       const char opener = kOpeners[kind];
       if (next(openers_[kind], i, [&](std::size_t p) { return text_[p] == opener; }) < run_start_) {
         link_end = std::max(link_end, last_closer_[kind] + 1);
@@ -188,7 +188,7 @@ class WordScan {
   std::size_t end_;
   unsigned facts_;
   std::size_t run_start_;
-  std::array<std::size_t, 3> last_closer_ = {npos, npos, npos};
+  std::array<std::size_t, 3> last_closer_ = {kNpos, kNpos, kNpos};
   std::array<Cursor, 3> openers_;
   Cursor at_, scheme_sep_, dot_, non_numeric_, slash_, letter_, bad_char_, dot_dot_, dot_hyphen_, hyphen_dot_;
   std::size_t cached_link_end_ = kUnset;
@@ -252,14 +252,6 @@ std::pair<std::string_view, std::string_view> split_trailing_punct(std::string_v
     --end;
   }
   return {candidate.substr(0, end), candidate.substr(end)};
-}
-
-bool domain_labels_valid(const std::vector<std::string_view>& labels) {
-  for (const std::string_view label : labels) {
-    if (label.empty() || label.front() == '-' || label.back() == '-') return false;
-    if (!std::all_of(label.begin(), label.end(), is_label_char)) return false;
-  }
-  return true;
 }
 
 std::string_view as_valid_utf8(std::string_view text, std::string& storage) {
@@ -359,7 +351,7 @@ void append_word(std::string& out, std::string_view text, std::size_t start, con
     if (word.has_domain_dot && (is_ascii_letter(c) || is_ascii_digit(c))) {
       if (!domains) domains.emplace(text, start, word.end, word.facts);
       const std::size_t link_end = domains->domain_link_end(i);
-      if (link_end != npos) {
+      if (link_end != kNpos) {
         if (i > start) append_escaped_html(out, text.substr(start, i - start));
         append_link(out, kWebScheme, text.substr(i, link_end - i));
         if (link_end < word.end) append_escaped_html(out, text.substr(link_end, word.end - link_end));
@@ -404,13 +396,6 @@ void append_inline(std::string& out, std::string_view input) {
     plain = ++pos;
   }
   out.append(text, plain, text.size() - plain);
-}
-
-std::string render_inline(std::string_view text) {
-  std::string out;
-  out.reserve(text.size() + text.size() / 4);
-  append_inline(out, text);
-  return out;
 }
 
 std::size_t inline_size_bound(std::string_view text) {

@@ -14,17 +14,13 @@ std::string escape_html(std::string_view text);
 void append_escaped_html(std::string& out, std::string_view text);
 
 // The HTML of a paragraph's or list item's text, without an enclosing element.
-std::string render_inline(std::string_view text);
 void append_inline(std::string& out, std::string_view text);
-// At least the length of render_inline(text).
+// At least the length of what append_inline adds for text.
 std::size_t inline_size_bound(std::string_view text);
 
 // Splits sentence punctuation and unmatched closing brackets off the end of a link
 // candidate: (link, trailing), link + trailing == candidate.
 std::pair<std::string_view, std::string_view> split_trailing_punct(std::string_view candidate);
-
-// True when every dot-separated label of a host name is a valid DNS-style label.
-bool domain_labels_valid(const std::vector<std::string_view>& labels);
 
 // The text itself when it is valid UTF-8, else its repaired copy kept in storage: tree
 // texts are UTF-8 already, but a stray bad byte must not derail a character walk.

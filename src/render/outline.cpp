@@ -158,10 +158,4 @@ void append_outline(std::string& out, const std::vector<document::Node>& blocks,
   out += "</ul>";
 }
 
-std::string render_outline(const std::vector<document::Node>& blocks, std::optional<std::uint8_t> max_depth) {
-  std::string out;
-  append_outline(out, blocks, max_depth);
-  return out;
-}
-
 }  // namespace scrivlet::render

@@ -21,7 +21,6 @@ void append_section_anchor(std::string& out, const document::SectionNode& sectio
 
 // The outline of the sections among the top-level blocks, as one list element: an entry
 // for each section, under the nearest earlier entry one level up, dropped when there is none.
-std::string render_outline(const std::vector<document::Node>& blocks, std::optional<std::uint8_t> max_depth);
 void append_outline(std::string& out, const std::vector<document::Node>& blocks,
                     std::optional<std::uint8_t> max_depth);
 

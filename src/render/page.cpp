@@ -3,6 +3,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "common/lines.hpp"
 #include "common/utf8.hpp"
 #include "render/blocks.hpp"
 #include "render/fills.hpp"
@@ -189,15 +190,11 @@ void append_document_intro(std::string& out, const document::Document& document)
   if (document.description) {
     out += "<p class=\"svt-paragraph\">";
     // Escaping leaves line feeds alone: each becomes a line break.
-    const std::string_view description = *document.description;
-    std::size_t line = 0;
-    for (std::size_t newline = description.find('\n'); newline != std::string_view::npos;
-         newline = description.find('\n', line)) {
-      append_escaped_html(out, description.substr(line, newline - line));
-      out += "<br/>\n";
-      line = newline + 1;
+    LineReader lines(*document.description, LineEnds::EveryLineFeed);
+    for (bool first = true; const auto line = lines.next(); first = false) {
+      if (!first) out += "<br/>\n";
+      append_escaped_html(out, *line);
     }
-    append_escaped_html(out, description.substr(line));
     out += "</p>";
   }
   if (!document.metadata.empty()) {
@@ -212,12 +209,6 @@ void append_document_intro(std::string& out, const document::Document& document)
     out += "</ul>";
   }
   out += "</section>";
-}
-
-std::string render_document_intro(const document::Document& document) {
-  std::string out;
-  append_document_intro(out, document);
-  return out;
 }
 
 std::string resolve_placeholder(const std::string& value, const document::Document& document) {

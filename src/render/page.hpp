@@ -15,7 +15,6 @@ std::string render_document(const document::Document& document, const TemplateSe
                             const AssetResolver& assets);
 
 // The intro section: title, subtitle, description and the metadata list.
-std::string render_document_intro(const document::Document& document);
 void append_document_intro(std::string& out, const document::Document& document);
 
 // A header setting: "{metadata.author}" and its kin (alone, spaces around allowed) become

@@ -4,6 +4,7 @@
 #include <array>
 #include <utility>
 
+#include "common/lines.hpp"
 #include "common/utf8.hpp"
 
 namespace scrivlet::render {
@@ -107,13 +108,9 @@ RenderSettings parse_render_settings(std::string_view text) {
   bool in_render = false;
   std::string section;
   std::string subsection;
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    const std::size_t newline = text.find('\n', pos);
-    const std::size_t line_end = newline == std::string_view::npos ? text.size() : newline;
-    // Trimming the end also drops the carriage return of a CRLF line end.
-    const std::string_view line = trim_white_end(text.substr(pos, line_end - pos));
-    pos = newline == std::string_view::npos ? text.size() : newline + 1;
+  LineReader lines(text, LineEnds::LastLineFeedOptional);
+  while (const auto next_line = lines.next()) {
+    const std::string_view line = trim_white_end(*next_line);
 
     const std::string_view content = trim_white_start(line);
     if (content.empty() || content.front() == '#') continue;

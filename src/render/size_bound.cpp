@@ -5,6 +5,7 @@
 #include <span>
 #include <vector>
 
+#include "common/lines.hpp"
 #include "common/utf8.hpp"
 #include "render/blocks.hpp"
 #include "render/inline.hpp"
@@ -79,14 +80,11 @@ std::size_t items_bound(std::span<const document::ListItemNode> items) {
 std::size_t table_bound(const document::TableNode& table) {
   std::size_t rows = 0;
   std::size_t widest = 0;
-  std::string_view rest = table.data_source;
-  while (!rest.empty()) {
-    const std::size_t newline = rest.find('\n');
-    const std::string_view line = rest.substr(0, newline);
-    rest = newline == std::string_view::npos ? std::string_view() : rest.substr(newline + 1);
-    if (is_blank(line)) continue;
+  LineReader lines(table.data_source, LineEnds::LastLineFeedOptional);
+  while (const auto line = lines.next()) {
+    if (is_blank(*line)) continue;
     ++rows;
-    widest = std::max<std::size_t>(widest, std::count(line.begin(), line.end(), ',') + 1);
+    widest = std::max<std::size_t>(widest, std::count(line->begin(), line->end(), ',') + 1);
   }
   std::size_t size = add(96, escaped(table.data_source.size()));
   if (table.columns) {

@@ -2,8 +2,6 @@
 // Table blocks: comma-separated rows (no quoting) filled into the table template.
 
 #include <string>
-#include <string_view>
-#include <vector>
 
 #include "document/document.hpp"
 #include "render/template_cut.hpp"
@@ -11,21 +9,12 @@
 
 namespace scrivlet::render {
 
-using CsvRow = std::vector<std::string_view>;
-
-// The cells of one trimmed line: split at every comma, each trimmed; empty cells remain.
-CsvRow split_csv_cells(std::string_view line);
-
-// The rows of every line that is not blank, in line order (views into the text).
-std::vector<CsvRow> parse_csv_rows(std::string_view text);
-
 // The table element of the rows.
 std::string table_html(const document::TableNode& table);
 // The caption element, or the empty text without a caption.
 std::string table_caption_html(const document::TableNode& table);
 
 // The table template filled with the caption, the table element and the raw data.
-std::string render_table(const document::TableNode& table, const TemplateSet& templates);
 void write_table_fill(PageText& page, const TemplateCut& cut, const document::TableNode& table);
 
 }  // namespace scrivlet::render

@@ -6,10 +6,15 @@ namespace scrivlet::render {
 
 bool is_name_char(char c) { return (c >= 'A' && c <= 'Z') || c == '_'; }
 
+namespace {
+
+// True for "{", an upper-case letter or "_" and more of them, then "}".
 bool is_placeholder(std::string_view text) {
   return text.size() >= 3 && text.front() == '{' && text.back() == '}' &&
          std::all_of(text.begin() + 1, text.end() - 1, is_name_char);
 }
+
+}  // namespace
 
 int SlotNames::add(std::string_view placeholder) {
   const int known = find(placeholder);

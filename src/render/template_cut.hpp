@@ -52,9 +52,8 @@ class SlotNames {
   std::size_t longest_name_ = 0;
 };
 
+// An upper-case letter or "_": what a placeholder's name is made of.
 bool is_name_char(char c);
-// True for "{", an upper-case letter or "_" and more of them, then "}".
-bool is_placeholder(std::string_view text);
 
 // True when a value inserted by a pair can take no part in a placeholder of the later pairs:
 // it holds none of them and, where what follows its slot could go on with it (`followed`),

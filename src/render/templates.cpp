@@ -9,7 +9,7 @@
 namespace scrivlet::render {
 
 const TemplateSet& builtin_templates() {
-  static const TemplateSet builtin{
+  static const TemplateSet kBuiltin{
       .base =
           "<!doctype html>\n"
           "<html lang=\"en\">\n"
@@ -93,7 +93,7 @@ const TemplateSet& builtin_templates() {
           "  </div>\n"
           "</div>",
   };
-  return builtin;
+  return kBuiltin;
 }
 
 std::string load_template(const AssetResolver& assets, const std::string& configured, const std::string& fallback,
@@ -257,11 +257,11 @@ std::string tpl(std::string&& text, std::span<const TplPair> pairs) {
   std::string result(std::move(text));
   std::string spare;
   // Scanning a long page once per pair is most of the fill's time.
-  constexpr std::size_t long_text = std::size_t{1} << 16;
+  constexpr std::size_t kLongText = std::size_t{1} << 16;
   const bool one_lead = std::all_of(pairs.begin(), pairs.end(), [&](const TplPair& pair) {
     return !pair.first.empty() && pair.first.front() == pairs.front().first.front();
   });
-  if (pairs.size() > 1 && result.size() >= long_text && one_lead &&
+  if (pairs.size() > 1 && result.size() >= kLongText && one_lead &&
       fill_pairs_indexed(result, spare, pairs, pairs.front().first.front())) {
     return result;
   }

@@ -50,6 +50,17 @@ struct RadixPrefix {
 };
 constexpr RadixPrefix kPrefixes[] = {{"0x", 16}, {"0o", 8}, {"0b", 2}};
 
+// After one leading sign: two or more characters, a "0" first and ASCII digits after it ("0123", "-007").
+bool digits_but_not_number(std::string_view text) {
+  std::string_view s = text;
+  if (starts_with_sign(s)) s.remove_prefix(1);
+  if (s.size() < 2 || s.front() != '0') return false;
+  for (const char c : s.substr(1)) {
+    if (!is_ascii_digit(c)) return false;
+  }
+  return true;
+}
+
 // The unsigned reading, before its range is checked: one "+" may lead; then "0x", "0o" or "0b"
 // and digits of that radix (no sign after the prefix), or decimal digits without a sign, not a
 // "0" followed by more digits.
@@ -177,18 +188,7 @@ std::optional<bool> bool_word(std::string_view text) {
   return std::nullopt;
 }
 
-}  // namespace
-
-bool digits_but_not_number(std::string_view text) {
-  std::string_view s = text;
-  if (starts_with_sign(s)) s.remove_prefix(1);
-  if (s.size() < 2 || s.front() != '0') return false;
-  for (const char c : s.substr(1)) {
-    if (!is_ascii_digit(c)) return false;
-  }
-  return true;
-}
-
+// The float rule: ".inf" forms, ".nan" forms and finite decimal literals.
 std::optional<double> parse_f64(std::string_view text) {
   std::string_view s = text;
   if (!s.empty() && s.front() == '+') {
@@ -209,6 +209,8 @@ std::optional<double> parse_f64(std::string_view text) {
   return value;
 }
 
+// The integer rules. Absent when the text is no integer; an Error (message only) when it is an
+// integer beyond the 64-bit ranges but within 128 bits.
 std::optional<Result<Number>> parse_integer(std::string_view text) {
   constexpr u128 kU64Max = std::numeric_limits<std::uint64_t>::max();
   constexpr u128 kI64Max = static_cast<u128>(std::numeric_limits<std::int64_t>::max());
@@ -234,6 +236,8 @@ std::optional<Result<Number>> parse_integer(std::string_view text) {
   }
   return std::nullopt;
 }
+
+}  // namespace
 
 Result<Value> resolve_plain_scalar(std::string_view text) {
   if (text.empty() || is_null_word(text)) return Value();

@@ -64,7 +64,13 @@ std::string_view tag_core(const std::string& text) {
 }
 }  // namespace
 
-std::string Tag::printed() const { return "!" + std::string(tag_core(text)); }
+// Appended rather than built as "!" + text: g++ 12 takes a string put after a literal for a copy
+// that may overlap itself and warns (-Wrestrict) in optimised builds.
+std::string Tag::printed() const {
+  std::string out = "!";
+  out += tag_core(text);
+  return out;
+}
 
 bool Tag::operator==(const Tag& other) const { return tag_core(text) == tag_core(other.text); }
 
@@ -79,13 +85,13 @@ struct TaggedData {
 using Alternatives = std::variant<std::monostate, bool, Number, std::string, Sequence, Mapping, TaggedData>;
 
 template <Value::Kind K, class T>
-constexpr bool kind_holds = std::is_same_v<std::variant_alternative_t<static_cast<std::size_t>(K), Alternatives>, T>;
+constexpr bool kKindHolds = std::is_same_v<std::variant_alternative_t<static_cast<std::size_t>(K), Alternatives>, T>;
 
 static_assert(std::variant_size_v<Alternatives> == 7);
-static_assert(kind_holds<Value::Kind::Null, std::monostate> && kind_holds<Value::Kind::Bool, bool> &&
-              kind_holds<Value::Kind::Number, Number> && kind_holds<Value::Kind::String, std::string> &&
-              kind_holds<Value::Kind::Sequence, Sequence> && kind_holds<Value::Kind::Mapping, Mapping> &&
-              kind_holds<Value::Kind::Tagged, TaggedData>);
+static_assert(kKindHolds<Value::Kind::Null, std::monostate> && kKindHolds<Value::Kind::Bool, bool> &&
+              kKindHolds<Value::Kind::Number, Number> && kKindHolds<Value::Kind::String, std::string> &&
+              kKindHolds<Value::Kind::Sequence, Sequence> && kKindHolds<Value::Kind::Mapping, Mapping> &&
+              kKindHolds<Value::Kind::Tagged, TaggedData>);
 
 struct Value::Data {
   Alternatives v;

@@ -26,7 +26,6 @@ class Number {
   static Number f64(double v);
 
   Kind kind() const { return kind_; }
-  bool is_integer() const { return kind_ != Kind::F64; }
   std::uint64_t as_u64() const { return u_; }
   std::int64_t as_i64() const { return i_; }
   double as_f64() const { return f_; }

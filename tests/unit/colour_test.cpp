@@ -57,8 +57,8 @@ TEST(CliColour, EachStreamIsDecidedByItsOwnTerminal) {
 
 TEST(CliColour, OneSequencePerAttributeThenReset) {
   StyledText text;
-  text.add("Usage:", styles::heading).add(" ").add("error:", styles::error).add("'");
-  text.add("x", styles::invalid).add("' ").add("tip:", styles::valid).add(" ").add("--o", styles::literal);
+  text.add("Usage:", styles::kHeading).add(" ").add("error:", styles::kError).add("'");
+  text.add("x", styles::kInvalid).add("' ").add("tip:", styles::kValid).add(" ").add("--o", styles::kLiteral);
   EXPECT_EQ(text.render(true),
             "\x1b[1m\x1b[4mUsage:\x1b[0m \x1b[1m\x1b[31merror:\x1b[0m'\x1b[33mx\x1b[0m' \x1b[32mtip:\x1b[0m "
             "\x1b[1m--o\x1b[0m");
@@ -81,16 +81,20 @@ std::string without_escapes(const std::string& text) {
 // Padding is measured on the plain text: removing the escapes from a coloured screen gives
 // the plain screen.
 TEST(CliColour, ColouredScreensDifferOnlyByEscapes) {
-  const CommandDef root = add_generated_arguments(build_cli_command(CommandDef{.name = "scrivlet-cli"}));
-  std::vector<std::pair<const CommandDef*, std::string>> commands = {{&root, "scrivlet-cli"}};
-  for (const CommandDef& sub : root.subcommands) commands.emplace_back(&sub, "scrivlet-cli " + sub.name);
-  for (const auto& [command, name] : commands) {
-    for (const bool long_form : {false, true}) {
-      const StyledText screen = render_help(*command, name, long_form);
-      const std::string coloured = screen.render(true);
-      EXPECT_NE(coloured.find('\x1b'), std::string::npos) << name;
-      EXPECT_EQ(without_escapes(coloured), screen.render(false)) << name;
-    }
+  const ColourEnvironment coloured{{{"CLICOLOR_FORCE", "1"}}, false, false};
+  const ColourEnvironment plain{};
+  // Short and long help of every command, the generated help subcommand's own included.
+  const std::vector<std::vector<std::string>> screens = {
+      {"-h"}, {"--help"}, {"parse", "-h"}, {"parse", "--help"}, {"build", "-h"},
+      {"build", "--help"}, {"init", "-h"}, {"init", "--help"}, {"help", "help"},
+  };
+  for (std::vector<std::string> words : screens) {
+    words.insert(words.begin(), "scrivlet-cli");
+    const CliExit with_colour = std::get<CliExit>(match_command_line(words, coloured));
+    const CliExit without = std::get<CliExit>(match_command_line(words, plain));
+    EXPECT_EQ(with_colour.status, 0) << words[1];
+    EXPECT_NE(with_colour.text.find('\x1b'), std::string::npos) << words[1];
+    EXPECT_EQ(without_escapes(with_colour.text), without.text) << words[1];
   }
 }
 

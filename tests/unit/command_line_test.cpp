@@ -165,7 +165,9 @@ TEST(CliMatcher, ProgramName) {
       {"mydoc", "mydoc"},    {"/usr/bin/mydoc", "mydoc"}, {"./bin/mydoc/", "mydoc"},    {"", "scrivlet-cli"},
       {"/", "scrivlet-cli"}, {"bin/..", "scrivlet-cli"},  {"bin/\xff", "scrivlet-cli"}, {"\xff/doc", "doc"},
   };
-  for (const auto& [path, name] : cases) EXPECT_EQ(program_name(path, "scrivlet-cli"), name) << path;
+  for (const auto& [path, name] : cases) {
+    EXPECT_NE(exit_of({}, path).text.find("\nUsage: " + name + " <COMMAND>\n"), std::string::npos) << path;
+  }
 }
 
 TEST(CliMatcher, EmptyArgumentVectorShowsHelpOnStandardError) {

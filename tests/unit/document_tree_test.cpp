@@ -5,10 +5,15 @@
 #include <functional>
 #include <string>
 
-#include "deep_tree_support.hpp"
+#include "test_support.hpp"
+#include "document/json_writer.hpp"
 
 namespace scrivlet::document {
 namespace {
+
+using testing::deep_document;
+using testing::innermost;
+using testing::on_small_stack;
 
 TEST(DocumentTree, CopiesAreDeepAndIndependent) {
   Document a;
@@ -28,18 +33,27 @@ TEST(DocumentTree, KindsCarryTheirJsonTypeTags) {
       {FigureNode{}, "figure"},         {CodeBlockNode{}, "code_block"}, {TableNode{}, "table"},
       {AdmonitionNode{}, "admonition"},
   };
-  for (const auto& [node, name] : cases) EXPECT_STREQ(node_type_name(node), name);
+  for (const auto& [node, name] : cases) {
+    Document document;
+    if (node.is<SectionNode>()) {
+      document.children.push_back(node);
+    } else {
+      SectionNode section;
+      section.children.push_back(node);
+      document.children.push_back(std::move(section));
+    }
+    EXPECT_NE(document_to_pretty_json(document).find("\"type\": \"" + std::string(name) + "\""), std::string::npos)
+        << name;
+  }
 }
 
 // Each field of a section or an admonition, and each block at any level, takes part in a
 // comparison; a copy is equal to its original until one of them changes.
 TEST(DocumentTree, ComparisonSeesEveryFieldAndLevel) {
-  SectionNode section;
-  section.number = "1";
-  section.title = "T";
-  section.node_id = "sec-1";
+  AdmonitionNode note = testing::note("a", "note", {testing::paragraph("x")});
+  note.render_hints = RenderHints{{"title", "Hi"}};
+  SectionNode section = testing::section("1", "T", 1, "sec-1", {std::move(note)});
   section.source = SourceInfo{6};
-  section.children.push_back(AdmonitionNode{"note", {ParagraphNode{"x", "p"}}, RenderHints{{"title", "Hi"}}, "a"});
   const Node original(section);
   const std::function<void(Node&)> changes[] = {
       [](Node& n) { n.as<SectionNode>().number = "1."; },

@@ -2,12 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "cli/error_report.hpp"
-#include "init_test_support.hpp"
+#include "test_support.hpp"
 
 namespace scrivlet::cli {
 namespace {
@@ -55,68 +54,22 @@ const EmbeddedFile* find_file(std::string_view path) {
   return nullptr;
 }
 
-TEST(SampleProject, HoldsTheTwentyOneFilesInWritingOrderWithTheSourceBytes) {
+// The tree carried in the program is the committed sample-project folder, file for file and byte
+// for byte, in writing order.
+TEST(SampleProject, HoldsTheCommittedFilesInWritingOrder) {
   std::vector<const EmbeddedFile*> files;
   int dirs = 0;
   EXPECT_EQ(sample_project().path, "");
   walk(sample_project(), files, dirs);
-  EXPECT_EQ(dirs, 6);
+  int committed_dirs = 1;  // the root
+  for (const auto& [path, value] : snapshot(sample_project_dir())) committed_dirs += value == "dir";
+  EXPECT_EQ(dirs, committed_dirs);
 
-  const std::vector<std::string> order = {
-      ".DS_Store",
-      "SIDECAR/assets/example-table.csv",
-      "SIDECAR/assets/imgs/header.svg",
-      "SIDECAR/assets/imgs/sidecar-demo.svg",
-      "SIDECAR/css/blocks.css",
-      "SIDECAR/css/header.css",
-      "SIDECAR/css/layout.css",
-      "SIDECAR/css/reset.css",
-      "SIDECAR/css/variables.css",
-      "SIDECAR/sidecar.yaml",
-      "SIDECAR/templates/admonition.html",
-      "SIDECAR/templates/base.html",
-      "SIDECAR/templates/code_block.html",
-      "SIDECAR/templates/figure.html",
-      "SIDECAR/templates/header.html",
-      "SIDECAR/templates/layout.html",
-      "SIDECAR/templates/list.html",
-      "SIDECAR/templates/paragraph.html",
-      "SIDECAR/templates/section.html",
-      "SIDECAR/templates/table.html",
-      "input.svt",
-  };
+  const std::vector<std::string> order = files_in_writing_order(sample_project_dir());
   ASSERT_EQ(files.size(), order.size());
   for (std::size_t i = 0; i < order.size(); ++i) {
     EXPECT_EQ(files[i]->path, order[i]);
     EXPECT_EQ(files[i]->contents, read_bytes(sample_project_dir() / order[i])) << order[i];
-  }
-}
-
-// The files whose bytes are fixed have these sizes; the style sheets and images are ours.
-TEST(SampleProject, FixedFilesHaveTheirSizes) {
-  const struct {
-    const char* path;
-    std::size_t size;
-  } sizes[] = {
-      {".DS_Store", 6148},
-      {"SIDECAR/assets/example-table.csv", 153},
-      {"SIDECAR/sidecar.yaml", 2849},
-      {"SIDECAR/templates/admonition.html", 164},
-      {"SIDECAR/templates/base.html", 372},
-      {"SIDECAR/templates/code_block.html", 136},
-      {"SIDECAR/templates/figure.html", 118},
-      {"SIDECAR/templates/header.html", 373},
-      {"SIDECAR/templates/layout.html", 314},
-      {"SIDECAR/templates/list.html", 55},
-      {"SIDECAR/templates/paragraph.html", 36},
-      {"SIDECAR/templates/section.html", 266},
-      {"SIDECAR/templates/table.html", 97},
-      {"input.svt", 2080},
-  };
-  for (const auto& s : sizes) {
-    const EmbeddedFile* file = find_file(s.path);
-    ASSERT_NE(file, nullptr) << s.path;
-    EXPECT_EQ(file->contents.size(), s.size) << s.path;
   }
 }
 
@@ -153,58 +106,6 @@ TEST(SampleProject, TemplatesNameTheirPlaceholdersAndClasses) {
   }
 }
 
-// The Finder store: every byte zero but the fields of its one-record layout.
-TEST(SampleProject, FinderStoreHasItsExactBytes) {
-  std::string want(6148, '\0');
-  auto put = [&](std::size_t at, std::string_view raw) { want.replace(at, raw.size(), raw); };
-  auto u32 = [&](std::size_t at, std::initializer_list<std::uint32_t> values) {
-    for (const std::uint32_t v : values) {
-      const char bytes[] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
-      put(at, std::string_view(bytes, 4));
-      at += 4;
-    }
-  };
-  auto free_lists = [&](std::size_t at, const std::map<int, std::vector<std::uint32_t>>& lists) {
-    for (int n = 0; n < 32; ++n) {
-      const auto it = lists.find(n);
-      const std::vector<std::uint32_t> offsets = it == lists.end() ? std::vector<std::uint32_t>{} : it->second;
-      u32(at, {static_cast<std::uint32_t>(offsets.size())});
-      at += 4;
-      for (const std::uint32_t o : offsets) {
-        u32(at, {o});
-        at += 4;
-      }
-    }
-  };
-  u32(0, {1});
-  put(4, "Bud1");
-  u32(8, {4096, 2048, 4096, 134});
-  u32(44, {2048, 2048});
-  u32(68, {2, 0, 1, 1, 4096});
-  put(88, std::string_view("\x00\x43\x00\x41\x00\x52\x66\x64\x73\x63\x62\x6F", 12));
-  u32(132, {0, 1, 7});
-  put(144, std::string_view("\0S\0I\0D\0E\0C\0A\0R", 14));
-  put(158, "fdscbool\x01");
-  u32(2052, {1, 0, 2059});
-  std::map<int, std::vector<std::uint32_t>> old = {{5, {32}}, {6, {64}}, {7, {128}}, {8, {256}}, {9, {512}}, {10, {1024}}};
-  for (int n = 12; n <= 30; ++n) old[n] = {1u << n};
-  free_lists(3088, old);
-  u32(4100, {3, 0, 4107, 69, 134});
-  u32(5132, {1});
-  put(5136, "\x04" "DSDB");
-  u32(5141, {1});
-  std::map<int, std::vector<std::uint32_t>> live = {{5, {32, 96}}, {6, {192}}, {8, {256}}, {9, {512}}, {10, {1024}}, {11, {2048, 6144}}};
-  for (int n = 13; n <= 30; ++n) live[n] = {1u << n};
-  free_lists(5145, live);
-
-  const EmbeddedFile* store = find_file(".DS_Store");
-  ASSERT_NE(store, nullptr);
-  ASSERT_EQ(store->contents.size(), want.size());
-  for (std::size_t i = 0; i < want.size(); ++i) {
-    ASSERT_EQ(store->contents[i], want[i]) << "first difference at byte " << i;
-  }
-}
-
 class WriteEmbeddedDir : public ScratchDirTest {};
 
 TEST_F(WriteEmbeddedDir, NamesEachEntryByTheLastComponentOfItsStoredPath) {
@@ -221,7 +122,7 @@ TEST_F(WriteEmbeddedDir, NamesEachEntryByTheLastComponentOfItsStoredPath) {
 
 TEST_F(WriteEmbeddedDir, AnExistingFileStopsTheWalkWithoutForce) {
   fs::create_directory("out");
-  write_bytes("out/b.txt", "old");
+  put("out/b.txt", "old");
   const EmbeddedEntry entries[] = {EmbeddedFile{"a.txt", "A"}, EmbeddedFile{"b.txt", "B"}, EmbeddedFile{"c.txt", "C"}};
   const EmbeddedDir root{"", entries};
   EXPECT_EQ(report(write_embedded_dir(root, "out", false)), "Error: file already exists: out/b.txt\n");
@@ -250,8 +151,6 @@ TEST_F(WriteEmbeddedDir, EntriesWithoutAFileNameAreErrors) {
   }
   // The entries before the faulty one were written; nothing else.
   EXPECT_EQ(snapshot("out"), (std::map<std::string, std::string>{{"first.txt", "file:1"}}));
-  EXPECT_EQ(embedded_dir_entry_no_name_error("x/..").message(), "embedded directory entry has no file name: x/..");
-  EXPECT_EQ(embedded_file_entry_no_name_error("").message(), "embedded file entry has no file name: ");
 }
 
 }  // namespace

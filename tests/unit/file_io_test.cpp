@@ -7,7 +7,7 @@
 
 #include <chrono>
 
-#include "init_test_support.hpp"
+#include "test_support.hpp"
 
 namespace scrivlet {
 namespace {
@@ -16,7 +16,7 @@ using testing::ScratchDirTest;
 using FileReads = ScratchDirTest;
 
 TEST_F(FileReads, FilesADocumentNamesAreReadOnlyWhenRegular) {
-  testing::write_bytes("file.txt", "text");
+  testing::put("file.txt", "text");
   ASSERT_EQ(::symlink("file.txt", "link.txt"), 0);
   ASSERT_EQ(::mkfifo("fifo", 0666), 0);  // no writer: opening it to read would wait
   ASSERT_EQ(::symlink("/dev/zero", "zero"), 0);
@@ -40,7 +40,7 @@ TEST_F(FileReads, FilesADocumentNamesAreReadOnlyWhenRegular) {
       EXPECT_EQ(*text, "text");
     }
   }
-  testing::write_bytes("latin1.txt", "caf\xe9");
+  testing::put("latin1.txt", "caf\xe9");
   EXPECT_EQ(read_regular_file_text("latin1.txt").error().message(), "stream did not contain valid UTF-8");
 }
 
@@ -61,8 +61,8 @@ TEST_F(FileReads, ReadsWholeAtEverySize) {
   for (const std::size_t size : {0, 1, 65535, 65536, 65537, 300001}) {
     std::string data(size, 'x');
     for (std::size_t i = 0; i < size; ++i) data[i] = static_cast<char>('a' + i % 26);
-    testing::write_bytes("file.txt", data);
-    const auto from_file = read_file_bytes("file.txt");
+    testing::put("file.txt", data);
+    const auto from_file = read_file_text("file.txt");
     ASSERT_TRUE(from_file.ok()) << size;
     EXPECT_EQ(*from_file, data) << size;
 
@@ -81,7 +81,7 @@ TEST_F(FileReads, ReadsWholeAtEverySize) {
       ::_exit(0);
     }
     ::close(fds[1]);
-    const auto from_pipe = read_file_bytes("/dev/fd/" + std::to_string(fds[0]));
+    const auto from_pipe = read_file_text("/dev/fd/" + std::to_string(fds[0]));
     ::close(fds[0]);
     int status = 0;
     ::waitpid(writer, &status, 0);

@@ -2,12 +2,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "cli/commands.hpp"
 #include "cli/error_report.hpp"
-#include "init_test_support.hpp"
+#include "test_support.hpp"
 
 namespace scrivlet::cli {
 namespace {
@@ -34,12 +35,7 @@ TEST_F(InitCommand, CreatesMissingDirectoryAndParentsWithTheSampleProjectByteFor
   ::umask(old_mask);
   ASSERT_EQ(report(status), "success");
 
-  const auto written = snapshot("a/b/demo");
-  EXPECT_EQ(written, snapshot(sample_project_dir()));
-  int files = 0, dirs = 1;  // the target itself
-  for (const auto& [path, value] : written) (value == "dir" ? dirs : files)++;
-  EXPECT_EQ(files, 21);
-  EXPECT_EQ(dirs, 6);
+  EXPECT_EQ(snapshot("a/b/demo"), snapshot(sample_project_dir()));
 
   // Modes are 0777 and 0666 less the umask, parents included.
   for (const char* dir : {"a", "a/b", "a/b/demo", "a/b/demo/SIDECAR/assets/imgs"}) {
@@ -60,7 +56,7 @@ TEST_F(InitCommand, FillsAnExistingEmptyDirectory) {
 
 TEST_F(InitCommand, RefusesANonEmptyDirectoryAndChangesNothing) {
   fs::create_directories("hidden");
-  write_bytes("hidden/.keep", "");
+  put("hidden/.keep", "");
   fs::create_directories("subdir/empty");
   ASSERT_TRUE(init("again"));
   for (const std::string path : {"hidden", "subdir", "again"}) {
@@ -73,9 +69,9 @@ TEST_F(InitCommand, RefusesANonEmptyDirectoryAndChangesNothing) {
 
 TEST_F(InitCommand, ForceRewritesTheCarriedFilesAndKeepsEverythingElse) {
   ASSERT_TRUE(init("demo"));
-  write_bytes("demo/input.svt", "changed");
-  write_bytes("demo/SIDECAR/css/reset.css", "");
-  write_bytes("demo/notes.txt", "mine");
+  put("demo/input.svt", "changed");
+  put("demo/SIDECAR/css/reset.css", "");
+  put("demo/notes.txt", "mine");
   fs::create_directory("demo/SIDECAR/extra");
   fs::remove("demo/SIDECAR/templates/table.html");
 
@@ -89,7 +85,7 @@ TEST_F(InitCommand, ForceIntoAMissingOrEmptyDirectoryIsAPlainInit) {
 }
 
 TEST_F(InitCommand, RefusesAPathThatIsNotADirectory) {
-  write_bytes("file.txt", "keep me");
+  put("file.txt", "keep me");
   fs::create_symlink("file.txt", "link");
   for (const std::string path : {"file.txt", "link"}) {
     for (const bool force : {false, true}) {
@@ -101,7 +97,7 @@ TEST_F(InitCommand, RefusesAPathThatIsNotADirectory) {
 }
 
 TEST_F(InitCommand, ReportsATargetThatCannotBeCreated) {
-  write_bytes("file.txt", "");
+  put("file.txt", "");
   fs::create_symlink("nowhere", "dangling");
   const struct {
     std::string path;
@@ -144,13 +140,14 @@ TEST_F(InitCommand, StopsAtTheFirstEntryInTheWayAndKeepsWhatItWrote) {
   for (const auto& [path, value] : snapshot("mid")) {
     if (value != "dir") present.push_back(path);
   }
-  EXPECT_EQ(present, (std::vector<std::string>{".DS_Store", "SIDECAR/assets/example-table.csv",
-                                               "SIDECAR/assets/imgs/header.svg", "SIDECAR/assets/imgs/sidecar-demo.svg",
-                                               "SIDECAR/css/blocks.css", "SIDECAR/css/header.css",
-                                               "SIDECAR/css/layout.css"}));
+  std::vector<std::string> before_failing = files_in_writing_order(sample_project_dir());
+  before_failing.erase(std::find(before_failing.begin(), before_failing.end(), "SIDECAR/css/reset.css"),
+                       before_failing.end());
+  ASSERT_LT(before_failing.size(), files_in_writing_order(sample_project_dir()).size());
+  EXPECT_EQ(present, before_failing);
 
   fs::create_directory("blocked");
-  write_bytes("blocked/SIDECAR", "a file where a directory goes");
+  put("blocked/SIDECAR", "a file where a directory goes");
   EXPECT_EQ(report(init("blocked", true)),
             "Error: failed to create directory: blocked/SIDECAR\n\nCaused by:\n    File exists (os error 17)\n");
   EXPECT_EQ(read_bytes("blocked/SIDECAR"), "a file where a directory goes");

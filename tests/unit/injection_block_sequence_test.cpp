@@ -4,7 +4,7 @@
 
 #include <random>
 
-#include "injection_fixture.hpp"
+#include "test_support.hpp"
 
 namespace scrivlet::inject {
 namespace {
@@ -17,7 +17,7 @@ constexpr BlockKind kKinds[] = {BlockKind::Paragraph, BlockKind::List, BlockKind
 document::Node random_block(std::mt19937& random, int serial) {
   const std::string id = std::to_string(serial);
   switch (random() % 6) {
-    case 0: return paragraph("p" + id);
+    case 0: return paragraph("text", "p" + id);
     case 1: return bullet_list("b" + id);
     case 2: return ordered_list("o" + id);
     case 3: return note("n" + id, random() % 2 ? "Note" : "NOTE");
@@ -79,14 +79,14 @@ TEST(BlockSequence, AgreesWithAVector) {
 
 TEST(BlockSequence, TakesEverythingAndFillsAgain) {
   std::vector<document::Node> start;
-  for (int i = 0; i < 3'000; ++i) start.push_back(paragraph("p" + std::to_string(i)));
+  for (int i = 0; i < 3'000; ++i) start.push_back(paragraph("text", "p" + std::to_string(i)));
   BlockSequence blocks(start);
   EXPECT_EQ(ids(blocks.take(0, 3'000)), ids(start));
   EXPECT_EQ(blocks.size(), 0u);
   EXPECT_EQ(blocks.find_nth(BlockKind::Paragraph, 0), std::nullopt);
   // The emptied pages are passed over: a new block lands at the only position there is.
-  blocks.insert(0, paragraph("a"));
-  blocks.insert(1, paragraph("b"));
+  blocks.insert(0, paragraph("text", "a"));
+  blocks.insert(1, paragraph("text", "b"));
   blocks.insert(0, note("n", "note"));
   EXPECT_EQ(blocks.find_nth(BlockKind::Paragraph, 1), 2u);
   EXPECT_EQ(blocks.find_nth(BlockKind::Note, 0), 0u);

@@ -12,7 +12,6 @@ namespace {
 
 using document::JsonArray;
 using document::JsonObject;
-using document::JsonValue;
 using document::RenderHints;
 
 Value yaml(const std::string& text) {
@@ -21,10 +20,11 @@ Value yaml(const std::string& text) {
   return v.ok() ? *v : Value();
 }
 
+// Hints are the JSON form of the entry's render_hints mapping.
 TEST(YamlToJson, ScalarsCollectionsAndTags) {
-  const auto json = yaml_value_to_json(yaml("{b: 1, a: [x, 2.0, .inf, -3, ~, true], c: !style {k: v}, d: ! 1}"));
+  const auto json = yaml_to_hints_map(yaml("{b: 1, a: [x, 2.0, .inf, -3, ~, true], c: !style {k: v}, d: ! 1}"));
   ASSERT_TRUE(json.has_value());
-  const JsonValue expected = JsonObject{
+  const RenderHints expected = {
       {"a", JsonArray{"x", 2.0, nullptr, std::int64_t{-3}, nullptr, true}},
       {"b", std::uint64_t{1}},
       {"c", JsonObject{{"!style", JsonObject{{"k", "v"}}}}},
@@ -34,16 +34,16 @@ TEST(YamlToJson, ScalarsCollectionsAndTags) {
 }
 
 TEST(YamlToJson, KeysBecomeMemberNames) {
-  const auto json = yaml_value_to_json(yaml("{1: a, true: b, 1.5: c, -3: d, 1e16: e, x: f}"));
+  const auto json = yaml_to_hints_map(yaml("{1: a, true: b, 1.5: c, -3: d, 1e16: e, x: f}"));
   ASSERT_TRUE(json.has_value());
-  const JsonValue expected =
-      JsonObject{{"1", "a"}, {"true", "b"}, {"1.5", "c"}, {"-3", "d"}, {"1e+16", "e"}, {"x", "f"}};
+  const RenderHints expected = {{"1", "a"}, {"true", "b"}, {"1.5", "c"}, {"-3", "d"}, {"1e+16", "e"}, {"x", "f"}};
   EXPECT_EQ(*json, expected);
   // Two keys giving one name: the later entry wins.
-  EXPECT_EQ(*yaml_value_to_json(yaml("{1: a, '1': b}")), JsonValue(JsonObject{{"1", "b"}}));
+  EXPECT_EQ(*yaml_to_hints_map(yaml("{1: a, '1': b}")), (RenderHints{{"1", "b"}}));
+  // A key without a member name fails the whole conversion, at any depth.
   for (const char* failing : {"{~: 1}", "{[1]: 1}", "{{a: 1}: 1}", "{!t a: 1}", "{.nan: 1}", "{-.inf: 1}",
-                              "[1, {~: 2}]", "{a: {b: {[x]: 1}}}", "!t {~: 1}"}) {
-    EXPECT_FALSE(yaml_value_to_json(yaml(failing)).has_value()) << failing;
+                              "{s: [1, {~: 2}]}", "{a: {b: {[x]: 1}}}", "{s: !t {~: 1}}"}) {
+    EXPECT_FALSE(yaml_to_hints_map(yaml(failing)).has_value()) << failing;
   }
 }
 

@@ -6,7 +6,7 @@
 
 #include "document/json_writer.hpp"
 #include "inject/inject.hpp"
-#include "injection_fixture.hpp"
+#include "test_support.hpp"
 
 namespace scrivlet::inject {
 
@@ -52,7 +52,7 @@ std::string tree_json(const std::vector<std::string>& nodes) {
 })";
 }
 
-document::Document one_empty_section() { return document({section("1", {})}); }
+document::Document one_empty_section() { return document_with({section("1", {})}); }
 
 // The FINAL tree's JSON for a sidecar applied to one empty section "1".
 std::string final_json(const std::string& sidecar) {
@@ -241,9 +241,9 @@ TEST(MergeNodes, Admonitions) {
 
 // Section "1." with p0 bl0 p1 ol0 p2, section "2" with p3.
 document::Document two_sections() {
-  return document({section("1.", {paragraph("p0"), bullet_list("bl0"), paragraph("p1"), ordered_list("ol0"),
-                                  paragraph("p2")}),
-                   section("2", {paragraph("p3")}, 9)});
+  return document_with({section("1.", {paragraph("text", "p0"), bullet_list("bl0"), paragraph("text", "p1"), ordered_list("ol0"),
+                                  paragraph("text", "p2")}),
+                   section("2", {paragraph("text", "p3")}, 9)});
 }
 
 struct Outcome {
@@ -453,9 +453,9 @@ TEST(MergeErrors, WarningsGoToStandardErrorByDefault) {
 TEST(MergeScale, ManyEntriesOnALargeTree) {
   std::vector<document::Node> sections;
   for (int i = 0; i < 2000; ++i) {
-    sections.push_back(section(std::to_string(i + 1), {paragraph("p" + std::to_string(i))}));
+    sections.push_back(section(std::to_string(i + 1), {paragraph("text", "p" + std::to_string(i))}));
   }
-  const document::Document base = document(std::move(sections));
+  const document::Document base = document_with(std::move(sections));
   std::string sidecar = "injections:\n";
   for (int i = 0; i < 2000; ++i) {
     sidecar += "  - {type: paragraph, text: x, target: {section: '" + std::to_string(2000 - i) + "', after_paragraph: 0}}\n";
@@ -503,7 +503,7 @@ TEST(MergeScale, HundredThousandWrapsNestAsDeepOnAnOrdinaryStack) {
   // inj-tip-1 holds the outermost note and the paragraph placed after it.
   const auto& tip = outer[0].as<AdmonitionNode>();
   ASSERT_EQ(tip.children.size(), 2u);
-  EXPECT_EQ(document::node_id(tip.children[1]), "inj-paragraph-0");
+  EXPECT_EQ(testing::node_id(tip.children[1]), "inj-paragraph-0");
   int depth = 0;
   const document::Node* node = &tip.children[0];
   for (; node->is<AdmonitionNode>(); node = &node->as<AdmonitionNode>().children.front()) {
@@ -513,7 +513,7 @@ TEST(MergeScale, HundredThousandWrapsNestAsDeepOnAnOrdinaryStack) {
     ++depth;
   }
   EXPECT_EQ(depth, kEntries);
-  EXPECT_EQ(document::node_id(*node), "p0");
+  EXPECT_EQ(testing::node_id(*node), "p0");
   free_level_by_level(*r);
 }
 
@@ -538,7 +538,7 @@ TEST(MergeScale, FindingTheLastOfManySectionsCostsNoMoreThanTheFirst) {
   constexpr int kEntries = 5'000;
   std::vector<document::Node> sections;
   for (int i = 1; i <= kSections; ++i) sections.push_back(section(std::to_string(i), {}));
-  const document::Document base = document(std::move(sections));
+  const document::Document base = document_with(std::move(sections));
   const auto timed_merge = [&](const std::string& target, std::size_t position) {
     std::string sidecar = "injections:\n";
     for (int i = 0; i < kEntries; ++i) sidecar += "  - {type: paragraph, text: x, target: {section: '" + target + "'}}\n";

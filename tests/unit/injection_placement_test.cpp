@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "injection_fixture.hpp"
+#include "test_support.hpp"
 
 namespace scrivlet::inject {
 
@@ -14,8 +14,8 @@ using document::SectionNode;
 
 // p0 bl0 p1 ol0 nA(note "Note") nB(level "info") p2 nC(level "NOTE")
 document::Node mixed_section() {
-  return section("2.", {paragraph("p0"), bullet_list("bl0"), paragraph("p1"), ordered_list("ol0"),
-                        note("nA", "Note"), note("nB", "info"), paragraph("p2"), note("nC", "NOTE")});
+  return section("2.", {paragraph("text", "p0"), bullet_list("bl0"), paragraph("text", "p1"), ordered_list("ol0"),
+                        note("nA", "Note"), note("nB", "info"), paragraph("text", "p2"), note("nC", "NOTE")});
 }
 
 // One section opened as the merge opens it, with the warnings it writes.
@@ -47,7 +47,7 @@ struct Outcome {
 
 Outcome place(document::Node s, const TargetSpec& target, bool strict) {
   OneSection one(std::move(s));
-  auto st = insert_by_target(one.open(), paragraph("NEW"), target, one.diagnostics(strict));
+  auto st = insert_by_target(one.open(), paragraph("text", "NEW"), target, one.diagnostics(strict));
   return {one.children(), st.ok() ? "" : st.error().message(), one.warnings.text};
 }
 
@@ -67,7 +67,7 @@ const SectionNode* walk_find(const std::vector<document::Node>& nodes, std::stri
 }
 
 TEST(SectionLookup, TrailingStopsAndExactText) {
-  std::vector<document::Node> nodes = {paragraph("stray"), section("1", {}), section("2.3", {}), section("4.", {}),
+  std::vector<document::Node> nodes = {paragraph("text", "stray"), section("1", {}), section("2.3", {}), section("4.", {}),
                                        section("5", {section("5.1", {})})};
   Sections sections(nodes);
   const auto found = [&](std::string_view target) -> std::string {
@@ -89,9 +89,9 @@ TEST(SectionLookup, TrailingStopsAndExactText) {
 TEST(SectionLookup, AgreesWithAWalk) {
   // A flat tree with a number written twice, and trees with sections inside sections.
   const std::vector<std::vector<document::Node>> trees = {
-      {paragraph("stray"), section("1", {}), section("2.3.", {}), section("2.3", {}), section("4", {paragraph("p")})},
+      {paragraph("text", "stray"), section("1", {}), section("2.3.", {}), section("2.3", {}), section("4", {paragraph("text", "p")})},
       {section("1", {}), section("5", {section("5.1", {})}), section("5.1", {})},
-      {section("5", {paragraph("p"), section("5.1", {section("1", {})})}), section("1", {}), section("5.1.", {})},
+      {section("5", {paragraph("text", "p"), section("5.1", {section("1", {})})}), section("1", {}), section("5.1.", {})},
   };
   for (const auto& tree : trees) {
     std::vector<document::Node> nodes = tree;
@@ -106,17 +106,20 @@ TEST(SectionLookup, AgreesWithAWalk) {
   }
 }
 
+// A target in section "2" with the selectors set sets.
+template <class Set>
+TargetSpec t(Set set) {
+  TargetSpec target;
+  target.section = "2";
+  set(target);
+  return target;
+}
+
 TEST(Placement, SelectorsAndTheirPrecedence) {
   struct Case {
     const char* name;
     TargetSpec target;
     const char* expected;
-  };
-  const auto t = [](auto set) {
-    TargetSpec target;
-    target.section = "2";
-    set(target);
-    return target;
   };
   const Case cases[] = {
       {"none", t([](TargetSpec&) {}), "p0 bl0 p1 ol0 nA[] nB[] p2 nC[] NEW"},
@@ -162,12 +165,6 @@ TEST(Placement, NotFoundAndOutOfRange) {
     const char* name;
     TargetSpec target;
     const char* message;
-  };
-  const auto t = [](auto set) {
-    TargetSpec target;
-    target.section = "2";
-    set(target);
-    return target;
   };
   const Case cases[] = {
       {"before_paragraph", t([](TargetSpec& x) { x.before_paragraph = 3; }), "target paragraph #3 not found in section 2."},
@@ -221,7 +218,7 @@ TEST(Placement, NoteIsALevelOfFourLettersInAnyAsciiCase) {
       {"NOTE ", BlockKind::Other}, {"info", BlockKind::Other}, {"", BlockKind::Other},
   };
   for (const auto& [level, kind] : cases) EXPECT_EQ(block_kind(note("n", level)), kind) << level;
-  EXPECT_EQ(block_kind(paragraph("p")), BlockKind::Paragraph);
+  EXPECT_EQ(block_kind(paragraph("text", "p")), BlockKind::Paragraph);
   EXPECT_EQ(block_kind(bullet_list("b")), BlockKind::List);
   EXPECT_EQ(block_kind(ordered_list("o")), BlockKind::List);
   EXPECT_EQ(block_kind(section("1", {})), BlockKind::Other);
@@ -269,7 +266,7 @@ TEST(RangeWrapping, ChecksInOrder) {
 TEST(RangeWrapping, SectionsWrappedAwayAreNotFoundAgain) {
   // 5 holds 5.1, which holds 5.1.1; the top level holds a second 5.1 and a second 5.1.1.
   std::vector<document::Node> nodes = {
-      section("5", {section("5.1", {section("5.1.1", {paragraph("x")}), paragraph("y")}), paragraph("z")}),
+      section("5", {section("5.1", {section("5.1.1", {paragraph("text", "x")}), paragraph("text", "y")}), paragraph("text", "z")}),
       section("5.1", {}), section("5.1.1", {})};
   Sections sections(nodes);
   const Diagnostics strict(true, [](std::string_view) {});

@@ -1,5 +1,4 @@
 #include "document/json_writer.hpp"
-#include "document/number_format.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -9,10 +8,17 @@
 #include <limits>
 #include <new>
 
-#include "deep_tree_support.hpp"
+#include "test_support.hpp"
+#include "document/json_output.hpp"
+#include "document/json_size.hpp"
+#include "document/number_format.hpp"
 
 namespace scrivlet::document {
 namespace {
+
+using testing::deep_document;
+using testing::innermost;
+using testing::on_small_stack;
 
 std::string json_double(double value) {
   std::string out;
@@ -43,6 +49,17 @@ TEST(JsonDouble, FixedAndScientificForms) {
   for (const auto& [value, expected] : cases) EXPECT_EQ(json_double(value), expected) << value;
 }
 
+// A JSON string literal for text, made by the writer's two passes as it makes every string.
+void append_json_string(std::string& out, std::string_view text) {
+  json::Measure measure;
+  measure.string(text);
+  const std::size_t start = out.size();
+  out.resize(start + measure.size() + json::Store::kSlack);
+  json::Store store(out.data() + start);
+  store.string(text);
+  out.resize(start + measure.size());
+}
+
 TEST(JsonString, EscapesOnlyQuoteBackslashAndControls) {
   std::string out;
   append_json_string(out, std::string("a\"b\\c\b\f\n\r\t\x01\x1f\x1b\x7f</\xC3\xA9", 18) + std::string(1, '\0'));
@@ -55,14 +72,9 @@ Document layout_document() {
   doc.cover = DocumentCover{"cover", "T", "", "", {{"Version", "v1"}, {"_comments", "a\nb"}}};
   doc.title = "T";
   doc.metadata = {{"_comments", "a\nb"}, {"Version", "v1"}};
-  SectionNode section;
-  section.number = "1.";
-  section.title = "Intro";
-  section.level = 1;
-  section.node_id = "sec-1";
+  SectionNode section = testing::section(
+      "1.", "Intro", 1, "sec-1", {testing::bullet_list("bl-1.-0", {testing::item("a", {testing::item("b", {}, "li-1.-b0-1")}, "li-1.-b0-0")})});
   section.source = SourceInfo{3};
-  section.children.push_back(
-      BulletListNode{{ListItemNode{"a", {ListItemNode{"b", {}, "li-1.-b0-1"}}, "li-1.-b0-0"}}, "bl-1.-0"});
   FigureNode figure;
   figure.src = "x.png";
   figure.render_hints = RenderHints{};
@@ -72,12 +84,7 @@ Document layout_document() {
   table.node_id = "t";
   section.children.push_back(table);
   doc.children.push_back(section);
-  SectionNode empty;
-  empty.number = "2";
-  empty.title = "Empty";
-  empty.level = 200;
-  empty.node_id = "sec-2";
-  doc.children.push_back(empty);
+  doc.children.push_back(testing::section("2", "Empty", 200, "sec-2"));
 
   return doc;
 }
@@ -349,11 +356,8 @@ TEST(DocumentJson, NestingOfEveryKindCostsNoCallStack) {
     value = JsonValue(std::move(array));
   }
   admonition.render_hints = RenderHints{{"deep", std::move(value)}};
-  SectionNode section;
-  section.children.push_back(std::move(admonition));
-  section.children.push_back(BulletListNode{{std::move(item)}, "bl"});
   Document doc;
-  doc.children.push_back(std::move(section));
+  doc.children.push_back(testing::section("", "", 1, "", {std::move(admonition), testing::bullet_list("bl", {std::move(item)})}));
   std::string json;
   on_small_stack([&] { json = document_to_pretty_json(doc); }, 128 * 1024);
   EXPECT_EQ(json.size(), pretty_json_size(doc));

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "init_test_support.hpp"
+#include "test_support.hpp"
 
 namespace scrivlet::cli {
 namespace {
@@ -16,9 +16,9 @@ std::string refusal(const std::vector<RunFile>& inputs, const std::vector<RunFil
 }
 
 TEST_F(OutputGuard, OutputsThatNameAnInputOrAnEarlierOutputAreRefused) {
-  testing::write_bytes("doc.svt", "T\n");
-  testing::write_bytes("sidecar.yaml", "");
-  testing::write_bytes("old.html", "");
+  testing::put("doc.svt", "T\n");
+  testing::put("sidecar.yaml", "");
+  testing::put("old.html", "");
   ASSERT_EQ(::mkdir("sub", 0777), 0);
   ASSERT_EQ(::link("doc.svt", "hard.svt"), 0);
   ASSERT_EQ(::symlink("doc.svt", "soft.html"), 0);

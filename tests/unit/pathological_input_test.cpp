@@ -9,6 +9,7 @@
 #include "inject/inject.hpp"
 #include "parser/parser.hpp"
 #include "render/inline.hpp"
+#include "test_support.hpp"
 #include "yaml/yaml.hpp"
 
 namespace scrivlet {
@@ -46,7 +47,7 @@ TEST_F(Timed, MegabyteParagraphWithoutSpaces) {
   ASSERT_TRUE(doc) << doc.error().message();
   const auto& paragraph = doc->children[0].as<document::SectionNode>().children[0].as<document::ParagraphNode>();
   EXPECT_GT(paragraph.text.size(), 1'000'000u);
-  EXPECT_FALSE(render::render_inline(paragraph.text).empty());
+  EXPECT_FALSE(testing::inline_html(paragraph.text).empty());
 }
 
 TEST_F(Timed, HeadingOfTenThousandCharacters) {
@@ -65,11 +66,11 @@ TEST_F(Timed, HeadingOfTenThousandCharacters) {
 TEST_F(Timed, LinkScanOverAtSignsAndColons) {
   std::string line;
   for (int i = 0; i < 10'000; ++i) line += i % 2 ? ':' : '@';
-  const std::string html = render::render_inline(line);
+  const std::string html = testing::inline_html(line);
   EXPECT_EQ(html.find("<a "), std::string::npos);
   std::string mixed;
   for (int i = 0; i < 2'000; ++i) mixed += "a@b:c.d/";
-  EXPECT_FALSE(render::render_inline(mixed).empty());
+  EXPECT_FALSE(testing::inline_html(mixed).empty());
 }
 
 TEST_F(Timed, TenThousandInjectionsIntoOneSection) {

@@ -2,7 +2,7 @@
 #include <unicode/locid.h>
 
 #include "render/blocks.hpp"
-#include "render_test_support.hpp"
+#include "test_support.hpp"
 
 namespace scrivlet::render {
 namespace {
@@ -64,20 +64,20 @@ TEST_F(Blocks, ParagraphLeadIn) {
 
 TEST_F(Blocks, ListsAndBoldItems) {
   const Node bullets =
-      document::BulletListNode{{item("a", {item("n1", {item("deep")}), item("n2")}), item("b\nc")}, "bl"};
+      testing::bullet_list("bl", {item("a", {item("n1", {item("deep")}), item("n2")}), item("b\nc")});
   EXPECT_EQ(render(bullets),
             "L[ul|svt-bullet-list|"
             "<li><strong>a</strong>\n<ul class=\"svt-list svt-bullet-list\">\n"
             "<li>n1\n<ul class=\"svt-list svt-bullet-list\">\n<li>deep</li>\n</ul>\n</li>\n<li>n2</li>\n</ul>\n</li>\n"
             "<li>b<br/>\nc</li>\n|]");
-  const Node ordered = document::OrderedListNode{{item("x\ny", {item("z")}), item("w")}, "ol"};
+  const Node ordered = testing::ordered_list("ol", {item("x\ny", {item("z")}), item("w")});
   EXPECT_EQ(render(ordered),
             "L[ol|svt-ordered-list|"
             "<li>x<br/>\ny\n<ul class=\"svt-list svt-bullet-list\">\n<li>z</li>\n</ul>\n</li>\n<li>w</li>\n|]");
   EXPECT_EQ(render(document::BulletListNode{{}, "bl"}), "L[ul|svt-bullet-list||]");
   // A list item standing alone among the blocks is bold.
   EXPECT_EQ(render(item("solo\nrest")), "<li><strong>solo</strong><br/>\nrest</li>\n");
-  EXPECT_EQ(render_list_item(item("t", {item("u")}), true),
+  EXPECT_EQ(render(item("t", {item("u")})),
             "<li><strong>t</strong>\n<ul class=\"svt-list svt-bullet-list\">\n<li>u</li>\n</ul>\n</li>\n");
 }
 
@@ -133,7 +133,7 @@ TEST(UnicodeLower, FullMappingsIndependentOfTheLocale) {
 }
 
 TEST_F(Blocks, ComponentSwitches) {
-  const Node s = section("1", "T", 1, "s", {paragraph("a"), document::BulletListNode{{item("i")}, "bl"}});
+  const Node s = section("1", "T", 1, "s", {paragraph("a"), testing::bullet_list("bl", {item("i")})});
   off("section");
   EXPECT_EQ(render(s), "P[a]L[ul|svt-bullet-list|<li>i</li>\n|]");
   off("paragraph");
@@ -144,7 +144,7 @@ TEST_F(Blocks, ComponentSwitches) {
   EXPECT_EQ(render(s), "");
 
   const std::pair<std::string, Node> kinds[] = {
-      {"ordered_list", document::OrderedListNode{{item("i")}, "ol"}},
+      {"ordered_list", testing::ordered_list("ol", {item("i")})},
       {"figure", document::FigureNode{"x.png", {}, {}, {}, {}, "f"}},
       {"code_block", document::CodeBlockNode{{}, "x", {}, {}, "c"}},
       {"table", document::TableNode{"1", {}, {}, {}, "t"}},
@@ -170,7 +170,7 @@ TEST_F(Blocks, PairOrderDecidesWhichPlaceholdersInContentAreFilled) {
   // The admonition fills {CONTENT} before {TITLE}; the list empties {CONTENT} after
   // {ITEMS}; the section fills {CONTENT} last.
   EXPECT_EQ(render(document::AdmonitionNode{"Note", {paragraph("see {TITLE}")}, {}, "a"}), "A[note|Note|P[see Note]]");
-  EXPECT_EQ(render(document::BulletListNode{{item("x{CONTENT}y")}, "bl"}), "L[ul|svt-bullet-list|<li>xy</li>\n|]");
+  EXPECT_EQ(render(testing::bullet_list("bl", {item("x{CONTENT}y")})), "L[ul|svt-bullet-list|<li>xy</li>\n|]");
   EXPECT_EQ(render(section("1", "T", 1, "s", {paragraph("{TITLE}{LEVEL}")})), "S[1|s|2|1|T|P[{TITLE}{LEVEL}]]");
 }
 

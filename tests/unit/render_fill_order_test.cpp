@@ -15,7 +15,7 @@
 #include "render/outline.hpp"
 #include "render/page.hpp"
 #include "render/table.hpp"
-#include "render_test_support.hpp"
+#include "test_support.hpp"
 
 namespace scrivlet::render {
 namespace {
@@ -36,9 +36,9 @@ std::string blocks(const std::vector<Node>& nodes, const TemplateSet& t, const R
 std::string lead_in(const std::string& text, bool bold) {
   const std::size_t newline = text.find('\n');
   std::string out = bold ? "<strong>" : "";
-  out += render_inline(text.substr(0, newline));
+  out += testing::inline_html(text.substr(0, newline));
   if (bold) out += "</strong>";
-  if (newline != std::string::npos) out += "<br/>\n" + render_inline(text.substr(newline + 1));
+  if (newline != std::string::npos) out += "<br/>\n" + testing::inline_html(text.substr(newline + 1));
   return out;
 }
 
@@ -79,7 +79,7 @@ std::string block(const Node& node, const TemplateSet& t, const RenderSettings& 
   if (const auto* n = node.get_if<ParagraphNode>()) {
     if (off("paragraph")) return "";
     const bool lead = n->text.find('\n') != std::string::npos;
-    return tpl(t.paragraph, {{"{TEXT}", lead ? lead_in(n->text, true) : render_inline(n->text)}});
+    return tpl(t.paragraph, {{"{TEXT}", lead ? lead_in(n->text, true) : testing::inline_html(n->text)}});
   }
   if (const auto* n = node.get_if<BulletListNode>()) return off("bullet_list") ? "" : list(n->items, true, t, s);
   if (const auto* n = node.get_if<OrderedListNode>()) return off("ordered_list") ? "" : list(n->items, false, t, s);
@@ -152,10 +152,10 @@ std::string page(const Document& d, const TemplateSet& t, const RenderSettings& 
   const bool outline = !is_off(s.outline_enabled) && !s.component_off("outline");
   const bool with_header = !is_off(s.header_enabled) && !s.component_off("header");
   std::string body = blocks(d.children, t, s, a);
-  if (intro) body = render_document_intro(d) + body;
+  if (intro) body = testing::intro_html(d) + body;
   if (outline) {
     body = tpl(t.layout, {{"{OUTLINE_TITLE}", s.outline_title.empty() ? "Outline" : s.outline_title},
-                          {"{OUTLINE}", render_outline(d.children, s.outline_max_depth)},
+                          {"{OUTLINE}", testing::outline_html(d.children, s.outline_max_depth)},
                           {"{CONTENT}", body},
                           {"{BODY}", ""}});
   }

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "render/image.hpp"
-#include "render_test_support.hpp"
+#include "test_support.hpp"
 
 namespace scrivlet::render {
 namespace {
@@ -60,7 +60,7 @@ class ImageFiles : public testing::ScratchDirTest {};
 
 TEST_F(ImageFiles, BinaryFilesAreReadWholeAndDirectoriesStayReferences) {
   const FsAssetResolver fs;
-  put("img/dot.png", std::string("\x89PNG\r\n\x1a\n\0\xFF", 10));
+  testing::put("img/dot.png", std::string("\x89PNG\r\n\x1a\n\0\xFF", 10));
   std::filesystem::create_directories("img/dir.png");
   EXPECT_EQ(embed_image_src(fs, "img/dot.png"), "data:image/png;base64,iVBORw0KGgoA/w==");
   EXPECT_EQ(embed_image_src(fs, "img/dir.png"), "img/dir.png");

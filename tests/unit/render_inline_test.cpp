@@ -6,6 +6,7 @@
 
 #include "common/utf8.hpp"
 #include "render/inline.hpp"
+#include "test_support.hpp"
 
 namespace scrivlet::render {
 namespace {
@@ -64,7 +65,7 @@ TEST(RenderInline, LineBreaksAndLinks) {
       {"x.org:8080", "x.org:8080"},
       {"\xC3\xA9.com", "\xC3\xA9.com"},
   };
-  for (const auto& [text, expected] : cases) EXPECT_EQ(render_inline(text), expected) << text;
+  for (const auto& [text, expected] : cases) EXPECT_EQ(testing::inline_html(text), expected) << text;
 }
 
 TEST(SplitTrailingPunct, StripsPunctuationAndUnmatchedClosers) {
@@ -79,13 +80,19 @@ TEST(SplitTrailingPunct, StripsPunctuationAndUnmatchedClosers) {
   }
 }
 
-TEST(DomainLabelsValid, RejectsEmptyBadAndHyphenEdgedLabels) {
-  EXPECT_TRUE(domain_labels_valid({}));
-  EXPECT_TRUE(domain_labels_valid({"a-b", "C9", "org"}));
-  EXPECT_FALSE(domain_labels_valid({"a", "", "org"}));
-  EXPECT_FALSE(domain_labels_valid({"-a", "org"}));
-  EXPECT_FALSE(domain_labels_valid({"a-", "org"}));
-  EXPECT_FALSE(domain_labels_valid({"a_b", "org"}));
+// A bare domain name is linked only when each of its labels is letters, digits and inner
+// hyphens.
+TEST(RenderInline, BareDomainsNeedValidLabels) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"a-b.C9.org", web("a-b.C9.org")},
+      {"x -a.org", "x -" + web("a.org")},
+      {"a-.org", "a-.org"},
+      {"a.b-.org", "a.b-.org"},
+      {"a..org", "a..org"},
+      {"a_b.org", "a_" + web("b.org")},
+      {"a.b_c.org", "a.b_" + web("c.org")},
+  };
+  for (const auto& [text, expected] : cases) EXPECT_EQ(testing::inline_html(text), expected) << text;
 }
 
 // The link scan written out the slow, literal way: every candidate is cut and tested
@@ -214,7 +221,7 @@ TEST(RenderInline, AgreesWithTheLiteralScanOnRandomText) {
   std::mt19937 random(12345);
   for (int round = 0; round < 40000; ++round) {
     const std::string text = random_text(random, pieces, 14);
-    ASSERT_EQ(render_inline(text), literal::render(text)) << text;
+    ASSERT_EQ(testing::inline_html(text), literal::render(text)) << text;
     const auto [l, t] = split_trailing_punct(text);
     const auto [rl, rt] = literal::split(text);
     ASSERT_EQ(std::string(l) + "|" + std::string(t), rl + "|" + rt) << text;
@@ -231,14 +238,14 @@ TEST(RenderInline, LongTextsAgreeWithTheLiteralScanAndStayWithinTheBound) {
   std::mt19937 random(777);
   for (int round = 0; round < 3000; ++round) {
     const std::string text = random_text(random, pieces, 120);
-    const std::string html = render_inline(text);
+    const std::string html = testing::inline_html(text);
     ASSERT_EQ(html, literal::render(text)) << text;
     ASSERT_LE(html.size(), inline_size_bound(text)) << text;
   }
   // The densest links: the shortest domain names, one per word.
   std::string dense;
   for (int k = 0; k < 1000; ++k) dense += "a.bc x.io/&&&a ";
-  EXPECT_LE(render_inline(dense).size(), inline_size_bound(dense));
+  EXPECT_LE(testing::inline_html(dense).size(), inline_size_bound(dense));
 }
 
 // Every letter or digit starts a new link candidate that runs to the end of its word, so a
@@ -246,18 +253,18 @@ TEST(RenderInline, LongTextsAgreeWithTheLiteralScanAndStayWithinTheBound) {
 TEST(RenderInline, LongWordsTakeLinearTime) {
   std::string mixed;
   for (int k = 0; k < 5000; ++k) mixed += "@:";
-  EXPECT_EQ(render_inline(mixed), mixed);
+  EXPECT_EQ(testing::inline_html(mixed), mixed);
   const auto start = std::chrono::steady_clock::now();
   for (const char* pattern : {"@:", "a@", "a:", "a.", "1.", "v1.", "a.b/", "(a", "a)", "a.co)", "x.org/", "a-.",
                               "hhttp:/", "a://", "mailto:", "http://", "{a.co}"}) {
     std::string word;
     while (word.size() < 100000) word += pattern;
-    EXPECT_FALSE(render_inline(word).empty()) << pattern;
+    EXPECT_FALSE(testing::inline_html(word).empty()) << pattern;
   }
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }
 
-TEST(RenderInline, RepairsInvalidUtf8InsteadOfReadingPastIt) { EXPECT_EQ(render_inline("a\xE2\x82"), "a\xEF\xBF\xBD"); }
+TEST(RenderInline, RepairsInvalidUtf8InsteadOfReadingPastIt) { EXPECT_EQ(testing::inline_html("a\xE2\x82"), "a\xEF\xBF\xBD"); }
 
 }  // namespace
 }  // namespace scrivlet::render

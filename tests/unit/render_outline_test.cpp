@@ -3,7 +3,7 @@
 #include <random>
 
 #include "render/outline.hpp"
-#include "render_test_support.hpp"
+#include "test_support.hpp"
 
 namespace scrivlet::render {
 namespace {
@@ -92,20 +92,20 @@ TEST(SectionAnchor, FromNodeIdElseNumberAndTitle) {
 }
 
 TEST(RenderOutline, TreeFollowsSourceOrderAndLevels) {
-  EXPECT_EQ(render_outline({}, std::nullopt), tree(""));
+  EXPECT_EQ(testing::outline_html({}, std::nullopt), tree(""));
   // Non-sections at the top level are passed over.
-  EXPECT_EQ(render_outline({testing::paragraph("x")}, std::nullopt), tree(""));
+  EXPECT_EQ(testing::outline_html({testing::paragraph("x")}, std::nullopt), tree(""));
 
-  EXPECT_EQ(render_outline(sections({{"1", 1}, {"1.1", 2}, {"2", 1}}), std::nullopt),
+  EXPECT_EQ(testing::outline_html(sections({{"1", 1}, {"1.1", 2}, {"2", 1}}), std::nullopt),
             tree(branch(kOpen, "s1", "1 T", leaf("s1-1", "1.1 T")) + leaf("s2", "2 T")));
   // 1.1 after 2 goes under 2.
-  EXPECT_EQ(render_outline(sections({{"1", 1}, {"2", 1}, {"1.1", 2}}), std::nullopt),
+  EXPECT_EQ(testing::outline_html(sections({{"1", 1}, {"2", 1}, {"1.1", 2}}), std::nullopt),
             tree(leaf("s1", "1 T") + branch(kOpen, "s2", "2 T", leaf("s1-1", "1.1 T"))));
   // A section that skips a level is left out.
-  EXPECT_EQ(render_outline(sections({{"1", 1}, {"1.1", 2}, {"2", 1}, {"1.1.1", 3}}), std::nullopt),
+  EXPECT_EQ(testing::outline_html(sections({{"1", 1}, {"1.1", 2}, {"2", 1}, {"1.1.1", 3}}), std::nullopt),
             tree(branch(kOpen, "s1", "1 T", leaf("s1-1", "1.1 T")) + leaf("s2", "2 T")));
   // Level 0 counts as level 1.
-  EXPECT_EQ(render_outline(sections({{"0", 0}, {"0.1", 2}}), std::nullopt),
+  EXPECT_EQ(testing::outline_html(sections({{"0", 0}, {"0.1", 2}}), std::nullopt),
             tree(branch(kOpen, "s0", "0 T", leaf("s0-1", "0.1 T"))));
 }
 
@@ -115,23 +115,23 @@ TEST(RenderOutline, DepthSettingDecidesWhichEntriesStartOpen) {
     return tree(branch(l1, "s1", "1 T",
                        branch(l2, "s1-1", "1.1 T", branch(l3, "s1-1-1", "1.1.1 T", leaf("s1-1-1-1", "1.1.1.1 T")))));
   };
-  EXPECT_EQ(render_outline(blocks, std::nullopt), with(kOpen, kClosed, kClosed));
-  EXPECT_EQ(render_outline(blocks, 3), with(kOpen, kOpen, kClosed));
-  EXPECT_EQ(render_outline(blocks, 255), with(kOpen, kOpen, kOpen));
-  EXPECT_EQ(render_outline(blocks, 0), with(kClosed, kClosed, kClosed));
-  EXPECT_EQ(render_outline(blocks, 1), with(kClosed, kClosed, kClosed));
+  EXPECT_EQ(testing::outline_html(blocks, std::nullopt), with(kOpen, kClosed, kClosed));
+  EXPECT_EQ(testing::outline_html(blocks, 3), with(kOpen, kOpen, kClosed));
+  EXPECT_EQ(testing::outline_html(blocks, 255), with(kOpen, kOpen, kOpen));
+  EXPECT_EQ(testing::outline_html(blocks, 0), with(kClosed, kClosed, kClosed));
+  EXPECT_EQ(testing::outline_html(blocks, 1), with(kClosed, kClosed, kClosed));
 }
 
 TEST(RenderOutline, LabelKeepsTheNumberAsWrittenAndIsEscaped) {
   std::vector<document::Node> blocks = {section("1.", "A <b> & c", 1, "")};
-  EXPECT_EQ(render_outline(blocks, std::nullopt), tree(leaf("1-a-b-c", "1. A &lt;b&gt; &amp; c")));
+  EXPECT_EQ(testing::outline_html(blocks, std::nullopt), tree(leaf("1-a-b-c", "1. A &lt;b&gt; &amp; c")));
 }
 
 TEST(RenderOutline, DeepestLevelsNestWithoutLimit) {
   std::vector<document::Node> blocks;
   for (int level = 1; level <= 255; ++level) blocks.push_back(section("n", "T", static_cast<std::uint8_t>(level), "x"));
   blocks.push_back(section("n", "T", 255, "x"));  // a sibling of the last one, not its child
-  const std::string html = render_outline(blocks, std::nullopt);
+  const std::string html = testing::outline_html(blocks, std::nullopt);
   std::size_t items = 0, lists = 0;
   for (std::size_t p = 0; (p = html.find("<li>", p)) != std::string::npos; ++p) ++items;
   for (std::size_t p = 0; (p = html.find("<ul>", p)) != std::string::npos; ++p) ++lists;

@@ -6,8 +6,7 @@
 #include "render/outline.hpp"
 #include "render/page.hpp"
 #include "render/render.hpp"
-#include "deep_tree_support.hpp"
-#include "render_test_support.hpp"
+#include "test_support.hpp"
 
 namespace scrivlet::render {
 namespace {
@@ -16,37 +15,41 @@ using namespace document;
 using testing::item;
 using testing::paragraph;
 using testing::section;
+using testing::deep_document;
+using testing::innermost;
+using testing::on_small_stack;
+
+// The page with the built-in templates and default settings up to the outline list: the head
+// without style sheets, the header ribbon with the title in its centre, the outline's frame.
+std::string builtin_page_top(const std::string& title, const std::string& header_right) {
+  return "<!doctype html>\n"
+         "<html lang=\"en\">\n"
+         "<head>\n"
+         "  <meta charset=\"utf-8\"/>\n"
+         "  <meta name=\"viewport\" content=\"width=device-width, initial-scale=1\"/>\n"
+         "  <title>" + title + "</title>\n"
+         "  \n  \n  \n  \n  \n  \n"
+         "</head>\n"
+         "<body>\n"
+         "  <header class=\"svt-header\" id=\"header\">\n"
+         "  <div class=\"svt-header-inner\">\n"
+         "    <img class=\"svt-header-logo\" src=\"\" alt=\"\"/>\n"
+         "    <div class=\"svt-header-text\">\n"
+         "      <div class=\"svt-header-left\"></div>\n"
+         "      <div class=\"svt-header-center\">" + title + "</div>\n"
+         "      <div class=\"svt-header-right\">" + header_right + "</div>\n"
+         "    </div>\n"
+         "  </div>\n"
+         "</header>\n"
+         "  <div class=\"svt-shell\">\n"
+         "  <div class=\"svt-layout\">\n"
+         "    <aside class=\"svt-outline\">\n"
+         "      <div class=\"svt-outline-title\">Outline</div>\n"
+         "      <nav class=\"svt-outline-nav\">\n";
+}
 
 const std::string kMinimalPage =
-    "<!doctype html>\n"
-    "<html lang=\"en\">\n"
-    "<head>\n"
-    "  <meta charset=\"utf-8\"/>\n"
-    "  <meta name=\"viewport\" content=\"width=device-width, initial-scale=1\"/>\n"
-    "  <title>Notes</title>\n"
-    "  \n"
-    "  \n"
-    "  \n"
-    "  \n"
-    "  \n"
-    "  \n"
-    "</head>\n"
-    "<body>\n"
-    "  <header class=\"svt-header\" id=\"header\">\n"
-    "  <div class=\"svt-header-inner\">\n"
-    "    <img class=\"svt-header-logo\" src=\"\" alt=\"\"/>\n"
-    "    <div class=\"svt-header-text\">\n"
-    "      <div class=\"svt-header-left\"></div>\n"
-    "      <div class=\"svt-header-center\">Notes</div>\n"
-    "      <div class=\"svt-header-right\"></div>\n"
-    "    </div>\n"
-    "  </div>\n"
-    "</header>\n"
-    "  <div class=\"svt-shell\">\n"
-    "  <div class=\"svt-layout\">\n"
-    "    <aside class=\"svt-outline\">\n"
-    "      <div class=\"svt-outline-title\">Outline</div>\n"
-    "      <nav class=\"svt-outline-nav\">\n"
+    builtin_page_top("Notes", "") +
     "        <ul class=\"svt-outline-tree\"></ul>\n"
     "      </nav>\n"
     "    </aside>\n"
@@ -75,10 +78,10 @@ TEST_F(RenderHtmlFiles, NoSidecarDirectoryGivesBuiltinsAndNoStyles) {
   doc.cover = DocumentCover{"cover", "Notes", "", "", {}};
   EXPECT_EQ(render_html(doc), kMinimalPage);
 
-  put("SIDECAR/sidecar.yaml", "render:\n  templates:\n    base: mine/base.html\n  css:\n    cover: c.css\n");
-  put("mine/base.html", "<title>{TITLE}</title>{CSS_RESET}{CSS_COVER}\n");
-  put("SIDECAR/css/reset.css", "*{}");
-  put("c.css", "x{}");
+  testing::put("SIDECAR/sidecar.yaml", "render:\n  templates:\n    base: mine/base.html\n  css:\n    cover: c.css\n");
+  testing::put("mine/base.html", "<title>{TITLE}</title>{CSS_RESET}{CSS_COVER}\n");
+  testing::put("SIDECAR/css/reset.css", "*{}");
+  testing::put("c.css", "x{}");
   EXPECT_EQ(render_html(doc), "<title>Notes</title><style>\n*{}\n</style><style>\nx{}\n</style>\n");
 }
 
@@ -92,8 +95,8 @@ Document every_kind_document() {
   doc.cover = DocumentCover{"cover", doc.title, *doc.subtitle, *doc.description, doc.metadata};
   SectionNode s1 = section("1.", "Start", 1, "sec-1.");
   s1.children.push_back(ParagraphNode{"Lead\nmore example.com", "p-1.-0"});
-  s1.children.push_back(BulletListNode{{item("a", {item("a1")}), item("b")}, "bl-1"});
-  s1.children.push_back(OrderedListNode{{item("x", {item("y")})}, "ol-1"});
+  s1.children.push_back(testing::bullet_list("bl-1", {item("a", {item("a1")}), item("b")}));
+  s1.children.push_back(testing::ordered_list("ol-1", {item("x", {item("y")})}));
   s1.children.push_back(FigureNode{"img/dot.png", "Alt", "Cap", "50%", std::nullopt, "fig"});
   SectionNode s2 = section("1.1", "Deeper", 2, "sec-1-1");
   s2.children.push_back(CodeBlockNode{std::nullopt, "if (a < b) {\n}\n", "Code", std::nullopt, "code"});
@@ -111,35 +114,7 @@ TEST(RenderHtml, EveryNodeKindWithBuiltinTemplatesAndDefaults) {
   testing::MemoryAssetResolver assets;
   assets.files["img/dot.png"] = "\x89PNG";
   const std::string expected =
-      "<!doctype html>\n"
-      "<html lang=\"en\">\n"
-      "<head>\n"
-      "  <meta charset=\"utf-8\"/>\n"
-      "  <meta name=\"viewport\" content=\"width=device-width, initial-scale=1\"/>\n"
-      "  <title>Guide &amp; Tips</title>\n"
-      "  \n"
-      "  \n"
-      "  \n"
-      "  \n"
-      "  \n"
-      "  \n"
-      "</head>\n"
-      "<body>\n"
-      "  <header class=\"svt-header\" id=\"header\">\n"
-      "  <div class=\"svt-header-inner\">\n"
-      "    <img class=\"svt-header-logo\" src=\"\" alt=\"\"/>\n"
-      "    <div class=\"svt-header-text\">\n"
-      "      <div class=\"svt-header-left\"></div>\n"
-      "      <div class=\"svt-header-center\">Guide &amp; Tips</div>\n"
-      "      <div class=\"svt-header-right\">1.0</div>\n"
-      "    </div>\n"
-      "  </div>\n"
-      "</header>\n"
-      "  <div class=\"svt-shell\">\n"
-      "  <div class=\"svt-layout\">\n"
-      "    <aside class=\"svt-outline\">\n"
-      "      <div class=\"svt-outline-title\">Outline</div>\n"
-      "      <nav class=\"svt-outline-nav\">\n"
+      builtin_page_top("Guide &amp; Tips", "1.0") +
       "        <ul class=\"svt-outline-tree\"><li><details open><summary><div class=\"svt-outline-row\"><span "
       "class=\"svt-outline-toggle\" aria-hidden=\"true\"></span><a class=\"svt-outline-link\" href=\"#sec-1\">1. "
       "Start</a></div></summary><ul><li><div class=\"svt-outline-row\"><span class=\"svt-outline-spacer\" "
@@ -264,7 +239,7 @@ TEST_F(Page, ThreeSwitchesDecideIntroOutlineAndHeader) {
   doc.children = {section("1", "S", 1, "s", {paragraph("x")})};
   const std::string sec = render_block(doc.children[0], BlockContext{templates, settings, assets});
   EXPECT_EQ(part("B"),
-            "L[Outline|" + render_outline(doc.children, std::nullopt) + "|" + render_document_intro(doc) + sec + "]");
+            "L[Outline|" + testing::outline_html(doc.children, std::nullopt) + "|" + testing::intro_html(doc) + sec + "]");
   EXPECT_EQ(part("H"), "R[||Doc|1]");
 
   struct Case {
@@ -426,7 +401,7 @@ TEST_F(Page, StyleBlocksAndTheBasePairOrder) {
 
 TEST_F(Page, OutlineTitleIsInsertedUnescaped) {
   settings.outline_title = "<em>Contents</em>";
-  EXPECT_EQ(part("L"), "<em>Contents</em>|<ul class=\"svt-outline-tree\"></ul>|" + render_document_intro(doc));
+  EXPECT_EQ(part("L"), "<em>Contents</em>|<ul class=\"svt-outline-tree\"></ul>|" + testing::intro_html(doc));
   settings.outline_title = "T{CONTENT}";
   settings.cover_enabled = false;
   doc.children = {section("1", "S", 1, "s", {paragraph("p")})};
@@ -437,13 +412,13 @@ TEST_F(Page, OutlineTitleIsInsertedUnescaped) {
 TEST(DocumentIntro, TitleSubtitleDescriptionAndMetadata) {
   Document doc;
   doc.title = "A & B";
-  EXPECT_EQ(render_document_intro(doc), "<section class=\"svt-doc-intro\"><h1>A &amp; B</h1></section>");
+  EXPECT_EQ(testing::intro_html(doc), "<section class=\"svt-doc-intro\"><h1>A &amp; B</h1></section>");
   doc.subtitle = "";
   doc.description = "one <1>\ntwo https://x.org";
   doc.metadata = {{"_comments", "c\nd"}, {"Version", "1"}, {"Key&", "<v>"}};
   // The cover's copies are not used here.
   doc.cover = DocumentCover{"cover", "Other", "Other", "Other", {{"Other", "x"}}};
-  EXPECT_EQ(render_document_intro(doc),
+  EXPECT_EQ(testing::intro_html(doc),
             "<section class=\"svt-doc-intro\"><h1>A &amp; B</h1><p class=\"cover-subtitle\" "
             "style=\"color:#5a6676;\"></p><p class=\"svt-paragraph\">one &lt;1&gt;<br/>\ntwo https://x.org</p>"
             "<ul class=\"svt-doc-meta\"><li><strong>Key&amp;</strong>: &lt;v&gt;</li><li><strong>Version</strong>: "

@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "render/settings.hpp"
-#include "render_test_support.hpp"
+#include "test_support.hpp"
 
 namespace scrivlet::render {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "render/page.hpp"
 #include "render/size_bound.hpp"
-#include "render_test_support.hpp"
+#include "test_support.hpp"
 
 namespace scrivlet::render {
 namespace {
@@ -31,8 +31,8 @@ Document long_document(int sections) {
                             static_cast<std::uint8_t>(1 + k % 3), "sec-" + std::to_string(k));
     s.children.push_back(paragraph(words + words));
     s.children.push_back(paragraph("Lead line\n" + words));
-    s.children.push_back(BulletListNode{{item("a.io", {item(words, {item("x")})}), item("b")}, "bl"});
-    s.children.push_back(OrderedListNode{{item("one\ntwo"), item(words)}, "ol"});
+    s.children.push_back(testing::bullet_list("bl", {item("a.io", {item(words, {item("x")})}), item("b")}));
+    s.children.push_back(testing::ordered_list("ol", {item("one\ntwo"), item(words)}));
     switch (k % 5) {
       case 0:
         s.children.push_back(FigureNode{"missing.png", "Alt \"x\"", "Cap", "50%", std::nullopt, "f"});
@@ -67,7 +67,7 @@ Document dense_document() {
   SectionNode s = section("1", quotes, 1, "");
   s.children.push_back(paragraph(links));
   s.children.push_back(paragraph(quotes + "\n" + links));
-  s.children.push_back(BulletListNode{{item(links, {item(quotes)})}, "bl"});
+  s.children.push_back(testing::bullet_list("bl", {item(links, {item(quotes)})}));
   s.children.push_back(CodeBlockNode{quotes, quotes, quotes, std::nullopt, "c"});
   doc.children.push_back(std::move(s));
   return doc;

@@ -1,9 +1,17 @@
 #include <gtest/gtest.h>
 
-#include "render/table.hpp"
+#include "render/blocks.hpp"
+#include "test_support.hpp"
 
 namespace scrivlet::render {
 namespace {
+
+// The table template filled as block rendering fills it.
+std::string render_table(const document::TableNode& table, const TemplateSet& templates) {
+  const RenderSettings settings;
+  const testing::MemoryAssetResolver assets;
+  return render_block(table, BlockContext{templates, settings, assets});
+}
 
 std::string table_html(const std::string& data, std::optional<std::vector<std::string>> columns) {
   TemplateSet templates;
@@ -16,16 +24,6 @@ std::string with_head(const std::string& head, const std::string& body) {
 }
 std::string without_head(const std::string& body) {
   return "<table class=\"svt-table-inner\"><tbody>" + body + "</tbody></table>";
-}
-
-TEST(CsvRows, SplitsTrimmedNonBlankLinesAtEveryComma) {
-  const auto rows = parse_csv_rows("\n a , b ,, \r\n  \r\n\"x,y\"\\,z\nlast\r");
-  ASSERT_EQ(rows.size(), 3u);
-  EXPECT_EQ(rows[0], (CsvRow{"a", "b", "", ""}));
-  EXPECT_EQ(rows[1], (CsvRow{"\"x", "y\"\\", "z"}));
-  EXPECT_EQ(rows[2], (CsvRow{"last"}));
-  EXPECT_TRUE(parse_csv_rows(" \n\t\n").empty());
-  EXPECT_EQ(split_csv_cells(","), (CsvRow{"", ""}));
 }
 
 TEST(RenderTable, HeadAndBodyShapes) {

@@ -1,37 +1,39 @@
 #include <gtest/gtest.h>
 
 #include "render/templates.hpp"
-#include "render_test_support.hpp"
+#include "test_support.hpp"
 
 namespace scrivlet::render {
 namespace {
 
-TEST(BuiltinTemplates, SizesAndTextsAreExact) {
+// Eight built-in copies are the sample project's templates without their final line feed; the
+// layout drops the after-cover class too, and the base has neither cover nor scripts.
+TEST(BuiltinTemplates, AreTheSampleProjectsTemplatesWithoutTheirFinalLineFeed) {
   const TemplateSet& b = builtin_templates();
-  const std::pair<const std::string*, std::size_t> sizes[] = {
-      {&b.base, 305}, {&b.layout, 297}, {&b.header, 372},     {&b.section, 265},    {&b.paragraph, 35},
-      {&b.list, 54},  {&b.figure, 117}, {&b.code_block, 135}, {&b.admonition, 163}, {&b.table, 96},
+  const auto sample = [](const std::string& name) {
+    std::string text = testing::read_bytes(testing::sample_project_dir() / "SIDECAR/templates" / (name + ".html"));
+    EXPECT_TRUE(text.ends_with("\n")) << name;
+    text.pop_back();
+    return text;
   };
-  for (const auto& [text, size] : sizes) {
-    EXPECT_EQ(text->size(), size) << *text;
-    // Only the base copy ends with a line feed.
-    EXPECT_EQ(text->back() == '\n', text == &b.base) << *text;
-  }
-  EXPECT_EQ(b.paragraph, "<p class=\"svt-paragraph\">{TEXT}</p>");
-  EXPECT_EQ(b.list, "<{TAG} class=\"svt-list {LIST_CLASS}\">\n{ITEMS}\n</{TAG}>");
-  EXPECT_EQ(b.section,
-            "<section class=\"svt-section lvl-{LEVEL}\" id=\"{ANCHOR}\">\n  <h{HLEVEL} class=\"svt-section-title\">\n"
-            "    <span class=\"svt-secnum\">{SECNUM}</span>\n    <span class=\"svt-title\">{TITLE}</span>\n"
-            "  </h{HLEVEL}>\n  <div class=\"svt-section-body\">\n    {CONTENT}\n  </div>\n</section>");
+  const std::pair<const std::string*, std::string> copies[] = {
+      {&b.header, "header"},         {&b.section, "section"}, {&b.paragraph, "paragraph"},
+      {&b.list, "list"},             {&b.figure, "figure"},   {&b.code_block, "code_block"},
+      {&b.admonition, "admonition"}, {&b.table, "table"},
+  };
+  for (const auto& [text, name] : copies) EXPECT_EQ(*text, sample(name)) << name;
+
+  std::string layout = sample("layout");
+  const std::string after_cover = " svt-after-cover";
+  ASSERT_NE(layout.find(after_cover), std::string::npos);
+  layout.erase(layout.find(after_cover), after_cover.size());
+  EXPECT_EQ(b.layout, layout);
+
   EXPECT_EQ(b.base,
             "<!doctype html>\n<html lang=\"en\">\n<head>\n  <meta charset=\"utf-8\"/>\n  <meta name=\"viewport\" "
             "content=\"width=device-width, initial-scale=1\"/>\n  <title>{TITLE}</title>\n  {CSS_RESET}\n"
             "  {CSS_VARIABLES}\n  {CSS_LAYOUT}\n  {CSS_BLOCKS}\n  {CSS_HEADER}\n  {CSS_COVER}\n</head>\n<body>\n"
             "  {HEADER}\n  {BODY}\n</body>\n</html>\n");
-  EXPECT_NE(b.layout.find("\n    </aside>\n\n    <main class=\"svt-content\">\n      {CONTENT}\n"), std::string::npos);
-  EXPECT_NE(b.header.find("    <img class=\"svt-header-logo\" src=\"{HEADER_SVG_SRC}\" alt=\"\"/>\n"),
-            std::string::npos);
-  EXPECT_NE(b.figure.find("src=\"{SRC}\" alt=\"{ALT}\"{WIDTH_ATTR}/>\n  {CAPTION}\n</figure>"), std::string::npos);
 }
 
 TEST(Tpl, OneScanPerPairInTheGivenOrder) {
@@ -130,10 +132,10 @@ class TemplateFiles : public testing::ScratchDirTest {};
 
 TEST_F(TemplateFiles, LookupFallsBackFromConfiguredToDefaultToBuiltin) {
   const FsAssetResolver fs;
-  put("SIDECAR/templates/p.html", "<p>{TEXT}</p>\n");
-  put("mine.html", "mine");
-  put("empty.html", "");
-  put("bad.html", "<p>\xFF</p>");
+  testing::put("SIDECAR/templates/p.html", "<p>{TEXT}</p>\n");
+  testing::put("mine.html", "mine");
+  testing::put("empty.html", "");
+  testing::put("bad.html", "<p>\xFF</p>");
   std::filesystem::create_directories("adir.html");
 
   EXPECT_EQ(load_template(fs, "mine.html", "SIDECAR/templates/p.html", "B"), "mine");
@@ -149,9 +151,9 @@ TEST_F(TemplateFiles, TemplateSetUsesSettingsDefaultsAndTheHyphenatedCodeBlockNa
   const FsAssetResolver fs;
   EXPECT_EQ(load_template_set(fs, RenderSettings{}), builtin_templates());
 
-  put("SIDECAR/templates/code-block.html", "hyphen");
-  put("SIDECAR/templates/base.html", "base file");
-  put("my/table.html", "my table");
+  testing::put("SIDECAR/templates/code-block.html", "hyphen");
+  testing::put("SIDECAR/templates/base.html", "base file");
+  testing::put("my/table.html", "my table");
   RenderSettings settings;
   settings.templates.base = "my/missing.html";
   settings.templates.table = "my/table.html";
@@ -161,18 +163,18 @@ TEST_F(TemplateFiles, TemplateSetUsesSettingsDefaultsAndTheHyphenatedCodeBlockNa
   expected.code_block = "hyphen";
   EXPECT_EQ(load_template_set(fs, settings), expected);
 
-  put("SIDECAR/templates/code_block.html", "underscore");
+  testing::put("SIDECAR/templates/code_block.html", "underscore");
   EXPECT_EQ(load_template_set(fs, settings).code_block, "underscore");
-  put("my/code.html", "configured");
+  testing::put("my/code.html", "configured");
   settings.templates.code_block = "my/code.html";
   EXPECT_EQ(load_template_set(fs, settings).code_block, "configured");
 }
 
 TEST_F(TemplateFiles, StyleBlocks) {
   const FsAssetResolver fs;
-  put("a.css", "a { color: red; }\n");
-  put("empty.css", "");
-  put("bad.css", "\xC3");
+  testing::put("a.css", "a { color: red; }\n");
+  testing::put("empty.css", "");
+  testing::put("bad.css", "\xC3");
   std::filesystem::create_directories("dir.css");
   EXPECT_EQ(css_style_block(fs, "a.css"), "<style>\na { color: red; }\n\n</style>");
   EXPECT_EQ(css_style_block(fs, "empty.css"), "<style>\n\n</style>");

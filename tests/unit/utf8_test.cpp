@@ -30,6 +30,18 @@ TEST(Utf8, ValidationFindsSequencesAtEveryOffsetOfAsciiRuns) {
   }
 }
 
+TEST(Utf8, SequenceLengthIsThatOfTheWellFormedSequenceAtThePosition) {
+  const struct {
+    const char* text;
+    std::size_t pos, length;
+  } cases[] = {
+      {"a", 0, 1},          {"\xC3\xA9", 0, 2},   {"\xE2\x82\xAC", 0, 3}, {"\xF0\x9F\x98\x80", 0, 4},
+      {"x\xC3\xA9y", 1, 2}, {"\xC3\xA9", 1, 0},   {"\xE2\x82", 0, 0},     {"\xC0\x80", 0, 0},
+      {"\xED\xA0\x80", 0, 0}, {"\xF4\x90\x80\x80", 0, 0}, {"\xFF", 0, 0}, {"\xC3" "A", 0, 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(utf8_sequence_length(c.text, c.pos), c.length) << c.text << " at " << c.pos;
+}
+
 TEST(Utf8, LossyShowsEachBadSequenceAsOneReplacement) {
   EXPECT_EQ(to_utf8_lossy("a\xFF" "b"), "a\xEF\xBF\xBD" "b");
   EXPECT_EQ(to_utf8_lossy("\xE2\x82" "x"), "\xEF\xBF\xBD" "x");
