@@ -1,5 +1,7 @@
 #include "render/page.hpp"
 
+#include <sys/resource.h>
+
 #include <new>
 #include <stdexcept>
 
@@ -17,13 +19,34 @@ namespace {
 
 using namespace fills;
 
-// Reserves room when the address space has it; otherwise the page grows as it is written.
-void reserve_room(std::string& out, std::size_t room) {
+// Reserves room when the address space has it; false when it has not.
+bool reserve_room(std::string& out, std::size_t room) {
   try {
     out.reserve(room);
+    return true;
   } catch (const std::length_error&) {
   } catch (const std::bad_alloc&) {
   }
+  return false;
+}
+
+bool unlimited(int resource) {
+  struct rlimit limit;
+  return ::getrlimit(resource, &limit) == 0 && limit.rlim_cur == RLIM_INFINITY;
+}
+
+// Room for the page, reserved before it is written. Room that is never written is address
+// space only, no memory, so where the address space has no limit the room is taken from the
+// bound that reads no text; under a limit, that room could leave too little for the rest of
+// the run, and the tighter bound is worth reading every text for. Where neither can be had,
+// the page grows as it is written.
+void reserve_page_room(std::string& out, const document::Document& document, const FillCuts& cuts,
+                       const RenderSettings& settings) {
+  if (unlimited(RLIMIT_AS) && unlimited(RLIMIT_DATA) &&
+      reserve_room(out, page_room(document, cuts, settings, TextCount::kWorstCase))) {
+    return;
+  }
+  reserve_room(out, page_room(document, cuts, settings, TextCount::kStops));
 }
 
 // The cover's metadata when it has any, else the document's own.
@@ -163,7 +186,7 @@ std::string render_document(const document::Document& document, const TemplateSe
   // address space only, never touched, so a generous bound costs no memory, while growing
   // the buffer would hold the old and the new copy at once.
   std::string out;
-  reserve_room(out, page_room(document, cuts, settings));
+  reserve_page_room(out, document, cuts, settings);
   PageText page(out, cuts.names);
   write_body(page, cuts, document, settings, assets);
   const std::vector<std::string> values = base_values(document, cuts, settings, assets);
