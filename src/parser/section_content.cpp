@@ -8,11 +8,12 @@ namespace {
 class SectionReader {
  public:
   SectionReader(const Lines& lines, std::size_t body_start, std::string_view raw_number,
-                const LinePatterns& patterns)
+                const LinePatterns& patterns, std::vector<FlatBulletItem>& flat_items)
       : lines_(lines),
         body_start_(body_start),
         raw_number_(raw_number),
         patterns_(patterns),
+        flat_items_(flat_items),
         paragraph_ids_("p", {raw_number}),
         bullet_list_ids_("bl", {raw_number}),
         ordered_list_ids_("ol", {raw_number}) {
@@ -65,10 +66,17 @@ class SectionReader {
     return next;
   }
 
+  // The part of the list's item ids that names it: its kind ("o" or "b") and its number.
+  std::string list_part(char kind) const {
+    std::string part(1, kind);
+    part += std::to_string(list_counter_);
+    return part;
+  }
+
   Result<std::size_t> read_ordered_list(std::size_t j) {
     OrderedListNode list;
     list.items.reserve(4);
-    const NumberedIds item_ids("li", {raw_number_, "o" + std::to_string(list_counter_)});
+    const NumberedIds item_ids("li", {raw_number_, list_part('o')});
     for (; j < lines_.size() && !ends_block(j); ++j) {
       const std::string_view line = lines_[j];
       if (line.front() == ' ') return line_error(j + 1, "Ordered list items must start at column 0.");
@@ -92,7 +100,8 @@ class SectionReader {
   }
 
   Result<std::size_t> read_bullet_list(std::size_t j) {
-    std::vector<FlatBulletItem> flat;
+    std::vector<FlatBulletItem>& flat = flat_items_;
+    flat.clear();
     for (; j < lines_.size() && !ends_block(j); ++j) {
       const std::string_view line = lines_[j];
       if (patterns_.ordered_item.matches(line)) break;
@@ -109,7 +118,7 @@ class SectionReader {
       }
       flat.push_back(FlatBulletItem{trim_white(bullet->group(2)), level, j + 1, flat.size()});
     }
-    const NumberedIds item_ids("li", {raw_number_, "b" + std::to_string(list_counter_)});
+    const NumberedIds item_ids("li", {raw_number_, list_part('b')});
     auto tree = build_bullet_tree(flat, 0, 0, item_ids);
     if (!tree) return std::move(tree).error();
     children_.push_back(BulletListNode{std::move(tree->items), bullet_list_ids_(list_counter_)});
@@ -121,6 +130,7 @@ class SectionReader {
   std::size_t body_start_;
   std::string_view raw_number_;
   const LinePatterns& patterns_;
+  std::vector<FlatBulletItem>& flat_items_;  // of the bullet list being read
   std::vector<Node> children_;
   NumberedIds paragraph_ids_;
   NumberedIds bullet_list_ids_;
@@ -132,13 +142,18 @@ class SectionReader {
 }  // namespace
 
 Result<SectionContent> parse_section_content(const Lines& lines, std::size_t start, std::size_t body_start,
-                                             std::string_view raw_number, const LinePatterns& patterns) {
-  return SectionReader(lines, body_start, raw_number, patterns).read(start);
+                                             std::string_view raw_number, const LinePatterns& patterns,
+                                             std::vector<FlatBulletItem>& flat_items) {
+  return SectionReader(lines, body_start, raw_number, patterns, flat_items).read(start);
 }
 
 Result<BulletTree> build_bullet_tree(const std::vector<FlatBulletItem>& items, unsigned level, std::size_t start,
                                      const NumberedIds& item_ids) {
   BulletTree tree;
+  // The items of this level, counted first so that their list is made once.
+  std::size_t siblings = 0;
+  for (std::size_t k = start; k < items.size() && items[k].level >= level; ++k) siblings += items[k].level == level;
+  tree.items.reserve(siblings);
   std::size_t b = start;
   while (b < items.size()) {
     const FlatBulletItem& item = items[b];

@@ -123,6 +123,7 @@ Result<std::vector<Node>> parse_sections(const Lines& lines, std::size_t body_st
   std::vector<Node> sections;
   Numbering numbering;
   Components components;  // one list for every heading, so its room is kept
+  std::vector<FlatBulletItem> flat_items;  // likewise for the items of every bullet list
   std::size_t i = body_start;
   while (i < lines.size()) {
     if (is_blank(lines[i])) {
@@ -151,7 +152,7 @@ Result<std::vector<Node>> parse_sections(const Lines& lines, std::size_t body_st
       return std::move(accepted).error();
     }
 
-    auto content = parse_section_content(lines, i + 1, body_start, raw_number, patterns);
+    auto content = parse_section_content(lines, i + 1, body_start, raw_number, patterns, flat_items);
     if (!content) return std::move(content).error();
 
     SectionNode section;
