@@ -2,6 +2,7 @@
 // The pretty JSON form of the document tree, exact to the byte.
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,20 @@ std::string document_to_pretty_json(const Document& document);
 
 // The length of document_to_pretty_json(document), worked out without making the text.
 std::size_t pretty_json_size(const Document& document);
+
+// The same text as document_to_pretty_json, for writing out: held in a buffer that is not
+// filled before the text is stored into it.
+struct JsonText {
+  std::unique_ptr<char[]> bytes;
+  std::size_t size = 0;
+  std::string_view view() const { return {bytes.get(), size}; }
+};
+
+// Without an address-space limit the text is stored in one walk, into room from a bound that
+// reads no string (each taken at six bytes a byte); under a limit, or where that room cannot
+// be had, it is measured first, and a text too large to hold fails with std::bad_alloc before
+// any of it is made.
+JsonText pretty_json_text(const Document& document);
 
 // Appends a JSON string literal for text.
 void append_json_string(std::string& out, std::string_view text);

@@ -1,10 +1,9 @@
 #include "render/page.hpp"
 
-#include <sys/resource.h>
-
 #include <new>
 #include <stdexcept>
 
+#include "common/address_space.hpp"
 #include "common/utf8.hpp"
 #include "render/blocks.hpp"
 #include "render/fills.hpp"
@@ -30,20 +29,12 @@ bool reserve_room(std::string& out, std::size_t room) {
   return false;
 }
 
-bool unlimited(int resource) {
-  struct rlimit limit;
-  return ::getrlimit(resource, &limit) == 0 && limit.rlim_cur == RLIM_INFINITY;
-}
-
-// Room for the page, reserved before it is written. Room that is never written is address
-// space only, no memory, so where the address space has no limit the room is taken from the
-// bound that reads no text; under a limit, that room could leave too little for the rest of
-// the run, and the tighter bound is worth reading every text for. Where neither can be had,
-// the page grows as it is written.
+// Room for the page, reserved before it is written: from the bound that reads no text where
+// the address space has no limit, else from the one that reads every text. Where neither can
+// be had, the page grows as it is written.
 void reserve_page_room(std::string& out, const document::Document& document, const FillCuts& cuts,
                        const RenderSettings& settings) {
-  if (unlimited(RLIMIT_AS) && unlimited(RLIMIT_DATA) &&
-      reserve_room(out, page_room(document, cuts, settings, TextCount::kWorstCase))) {
+  if (address_space_unlimited() && reserve_room(out, page_room(document, cuts, settings, TextCount::kWorstCase))) {
     return;
   }
   reserve_room(out, page_room(document, cuts, settings, TextCount::kStops));
