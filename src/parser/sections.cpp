@@ -56,6 +56,7 @@ class Numbering {
       if (parent_size == 0 && last > 1) return line_error(line_number, "First section under ROOT must start with 0 or 1.");
       if (parent_size > 0 && last != 1) return line_error(line_number, "First subsection must start with 1.");
       siblings->first = last;
+      siblings->children.reserve(4);  // room for a few subsections at once
     }
     const auto added = static_cast<std::uint32_t>(met_.size());
     met_[parent].children.push_back(added);  // before met_ grows: siblings may move
