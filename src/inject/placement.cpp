@@ -44,7 +44,6 @@ constexpr AfterOrdinal kAfterOrdinals[] = {
 }  // namespace
 
 Sections::Sections(std::vector<Node>& top_level, std::span<const std::string_view> targets) {
-  chains_.reserve(targets.size());
   for (const std::string_view target : targets) chains_.try_emplace(without_trailing_stops(target));
   // Depth first through sections, with a stack of the lists being walked.
   struct Walk {
