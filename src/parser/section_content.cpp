@@ -13,10 +13,7 @@ class SectionReader {
         body_start_(body_start),
         raw_number_(raw_number),
         patterns_(patterns),
-        flat_items_(flat_items),
-        paragraph_ids_("p", {raw_number}),
-        bullet_list_ids_("bl", {raw_number}),
-        ordered_list_ids_("ol", {raw_number}) {
+        flat_items_(flat_items) {
     // Room for a few blocks, so a short section's list does not grow one by one.
     children_.reserve(4);
   }
@@ -61,9 +58,14 @@ class SectionReader {
     const std::string_view last = lines_[next - 1];
     const std::size_t span = static_cast<std::size_t>(last.data() - first.data()) + last.size();
     std::string text(trim_white(std::string_view(first.data(), span)));
-    children_.push_back(ParagraphNode{std::move(text), paragraph_ids_(paragraph_counter_)});
+    children_.push_back(ParagraphNode{std::move(text), ids(paragraph_ids_, "p")(paragraph_counter_)});
     ++paragraph_counter_;
     return next;
+  }
+
+  const NumberedIds& ids(std::optional<NumberedIds>& kind, std::string_view prefix) {
+    if (!kind) kind.emplace(prefix, std::initializer_list<std::string_view>{raw_number_});
+    return *kind;
   }
 
   // The part of the list's item ids that names it: its kind ("o" or "b") and its number.
@@ -93,7 +95,7 @@ class SectionReader {
                                         {},
                                         item_ids(list.items.size())});
     }
-    list.node_id = ordered_list_ids_(list_counter_);
+    list.node_id = ids(ordered_list_ids_, "ol")(list_counter_);
     children_.push_back(std::move(list));
     ++list_counter_;
     return j;
@@ -121,7 +123,7 @@ class SectionReader {
     const NumberedIds item_ids("li", {raw_number_, list_part('b')});
     auto tree = build_bullet_tree(flat, 0, 0, item_ids);
     if (!tree) return std::move(tree).error();
-    children_.push_back(BulletListNode{std::move(tree->items), bullet_list_ids_(list_counter_)});
+    children_.push_back(BulletListNode{std::move(tree->items), ids(bullet_list_ids_, "bl")(list_counter_)});
     ++list_counter_;
     return j;
   }
@@ -132,9 +134,10 @@ class SectionReader {
   const LinePatterns& patterns_;
   std::vector<FlatBulletItem>& flat_items_;  // of the bullet list being read
   std::vector<Node> children_;
-  NumberedIds paragraph_ids_;
-  NumberedIds bullet_list_ids_;
-  NumberedIds ordered_list_ids_;
+  // The ids of each kind, made when the section first holds one (most hold one kind of list).
+  std::optional<NumberedIds> paragraph_ids_;
+  std::optional<NumberedIds> bullet_list_ids_;
+  std::optional<NumberedIds> ordered_list_ids_;
   std::uint64_t paragraph_counter_ = 0;  // paragraphs so far
   std::uint64_t list_counter_ = 0;       // lists so far, ordered and bullet alike
 };
