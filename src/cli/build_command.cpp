@@ -109,7 +109,7 @@ Status write_output(const std::string& path, std::string_view data, const char* 
 
 // The tree's JSON text, built whole and then written.
 Status write_json_output(const std::string& path, const document::Document& document, const char* what) {
-  return write_output(path, document::document_to_pretty_json(document), what);
+  return write_output(path, document::pretty_json_text(document).view(), what);
 }
 
 // Runs step with the current directory switched to directory, and switches back

@@ -21,9 +21,9 @@ Status run_parse(const ParseCommand& command) {
   }
   auto document = read_base(command.input);
   if (!document) return std::move(document).error();
-  const std::string json = document::document_to_pretty_json(*document);
+  const document::JsonText json = document::pretty_json_text(*document);
   leave_to_exit(std::move(*document));
-  if (auto written = write_file(command.output, json); !written) {
+  if (auto written = write_file(command.output, json.view()); !written) {
     return Error::wrap("failed to write output file: " + to_utf8_lossy(command.output), std::move(written).error());
   }
   return {};

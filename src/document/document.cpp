@@ -1,5 +1,7 @@
 #include "document/document.hpp"
 
+#include <cstddef>
+#include <new>
 #include <tuple>
 
 namespace scrivlet::document {
@@ -123,14 +125,68 @@ bool same_blocks(const std::vector<Node>& a, const std::vector<Node>& b) {
 
 namespace detail {
 
-std::unique_ptr<SectionNode> copy_record(const SectionNode& record) {
-  auto copy = std::make_unique<SectionNode>(without_blocks(record));
+#if defined(NDEBUG) && !defined(SCRIVLET_FREES_AT_EXIT)
+namespace {
+
+// Records of up to kClasses * kGrain bytes, by size in steps of kGrain; larger ones (no kind
+// has one) come from the heap.
+constexpr std::size_t kGrain = alignof(std::max_align_t);
+constexpr std::size_t kClasses = 32;
+constexpr std::size_t kBlock = std::size_t{64} << 10;
+
+class RecordPool {
+ public:
+  void* allocate(std::size_t size) {
+    const std::size_t step = (size + kGrain - 1) / kGrain;
+    if (step >= kClasses) return ::operator new(size);
+    if (Free* free = free_[step]) {
+      free_[step] = free->next;
+      return free;
+    }
+    const std::size_t bytes = step * kGrain;
+    if (static_cast<std::size_t>(end_ - next_) < bytes) {
+      next_ = static_cast<char*>(::operator new(kBlock));  // the rest of the last block is left
+      end_ = next_ + kBlock;
+    }
+    void* room = next_;
+    next_ += bytes;
+    return room;
+  }
+
+  void free(void* record, std::size_t size) noexcept {
+    const std::size_t step = (size + kGrain - 1) / kGrain;
+    if (step >= kClasses) return ::operator delete(record);
+    free_[step] = new (record) Free{free_[step]};
+  }
+
+ private:
+  struct Free {
+    Free* next;
+  };
+  Free* free_[kClasses] = {};
+  char* next_ = nullptr;
+  char* end_ = nullptr;
+};
+
+thread_local RecordPool record_pool;
+
+}  // namespace
+
+void* allocate_record(std::size_t size) { return record_pool.allocate(size); }
+void free_record(void* record, std::size_t size) noexcept { record_pool.free(record, size); }
+#else
+void* allocate_record(std::size_t size) { return ::operator new(size); }
+void free_record(void* record, std::size_t) noexcept { ::operator delete(record); }
+#endif
+
+RecordPtr<SectionNode> copy_record(const SectionNode& record) {
+  auto copy = make_record<SectionNode>(without_blocks(record));
   copy_blocks(record.children, copy->children);
   return copy;
 }
 
-std::unique_ptr<AdmonitionNode> copy_record(const AdmonitionNode& record) {
-  auto copy = std::make_unique<AdmonitionNode>(without_blocks(record));
+RecordPtr<AdmonitionNode> copy_record(const AdmonitionNode& record) {
+  auto copy = make_record<AdmonitionNode>(without_blocks(record));
   copy_blocks(record.children, copy->children);
   return copy;
 }

@@ -1,9 +1,11 @@
 #pragma once
 // The document tree shared by every subsystem: plain values, deep-copied by copying.
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -139,12 +141,42 @@ template <class T>
 inline constexpr bool kHoldsBlocks = std::is_same_v<T, SectionNode> || std::is_same_v<T, AdmonitionNode>;
 
 namespace detail {
-// Deep copies of the kinds that hold blocks, made level by level with a stack on the heap.
-std::unique_ptr<SectionNode> copy_record(const SectionNode& record);
-std::unique_ptr<AdmonitionNode> copy_record(const AdmonitionNode& record);
+// Room for the records that nodes hold. A tree has tens of thousands of them, made one after the
+// other and mostly kept to the end, so release builds take them from a pool: records of one
+// size are carved in the order they are made from blocks of their own, which keeps a tree read
+// in order close together in memory, and a freed record waits for the next of its size.
+// Builds that check memory take each from the heap, so that every record is checked alone.
+void* allocate_record(std::size_t size);
+void free_record(void* record, std::size_t size) noexcept;
+
 template <class T>
-std::unique_ptr<T> copy_record(const T& record) {
-  return std::make_unique<T>(record);
+struct RecordDelete {
+  void operator()(T* record) const noexcept {
+    record->~T();
+    free_record(record, sizeof(T));
+  }
+};
+template <class T>
+using RecordPtr = std::unique_ptr<T, RecordDelete<T>>;
+
+template <class T, class... Args>
+RecordPtr<T> make_record(Args&&... args) {
+  static_assert(alignof(T) <= alignof(std::max_align_t));
+  void* room = allocate_record(sizeof(T));
+  try {
+    return RecordPtr<T>(new (room) T(std::forward<Args>(args)...));
+  } catch (...) {
+    free_record(room, sizeof(T));
+    throw;
+  }
+}
+
+// Deep copies of the kinds that hold blocks, made level by level with a stack on the heap.
+RecordPtr<SectionNode> copy_record(const SectionNode& record);
+RecordPtr<AdmonitionNode> copy_record(const AdmonitionNode& record);
+template <class T>
+RecordPtr<T> copy_record(const T& record) {
+  return make_record<T>(record);
 }
 // Destroys every block below blocks, at any depth, in constant stack and without allocating.
 void release_blocks(std::vector<Node>& blocks) noexcept;
@@ -155,7 +187,7 @@ void release_blocks(std::vector<Node>& blocks) noexcept;
 template <class T>
 class Box {
  public:
-  Box(T value) : ptr_(std::make_unique<T>(std::move(value))) {}
+  Box(T value) : ptr_(detail::make_record<T>(std::move(value))) {}
   Box(const Box& other) : ptr_(detail::copy_record(*other.ptr_)) {}
   Box(Box&&) noexcept = default;
   Box& operator=(const Box& other) {
@@ -180,7 +212,7 @@ class Box {
   bool operator==(const Box& other) const { return *ptr_ == *other.ptr_; }
 
  private:
-  std::unique_ptr<T> ptr_;
+  detail::RecordPtr<T> ptr_;
 };
 
 // One block of the tree: a closed set of ten kinds. Each kind's record carries its JSON

@@ -105,9 +105,13 @@ inline std::size_t break_length(bool comma, int depth) {
   return (comma ? 2 : 1) + 2 * static_cast<std::size_t>(depth);
 }
 
-// Adds up the length of the text without writing it.
+// Adds up the length of the text without writing it: exactly, or at most, where a string is
+// taken at its longest escaped form (six bytes a byte) without being read.
 class Measure {
  public:
+  enum class Strings { kExact, kLongest };
+  explicit Measure(Strings strings = Strings::kExact) : exact_(strings == Strings::kExact) {}
+
   template <std::size_t N>
   void literal(const char (&)[N]) {
     size_ += N - 1;
@@ -116,6 +120,10 @@ class Measure {
   void raw(std::string_view text) { size_ += text.size(); }
   void line_break(bool comma, int depth) { size_ += break_length(comma, depth); }
   void string(std::string_view text) {
+    if (!exact_) {
+      size_ += 6 * text.size() + 2;
+      return;
+    }
     size_ += text.size() + 2;
     for_each_chunk(text, [&](const char* chunk, std::size_t, unsigned mask) {
       for (; mask != 0; mask &= mask - 1) {
@@ -132,6 +140,7 @@ class Measure {
   std::size_t size() const { return size_; }
 
  private:
+  bool exact_;
   std::size_t size_ = 0;
 };
 

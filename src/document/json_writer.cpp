@@ -1,8 +1,10 @@
 #include "document/json_writer.hpp"
 
 #include <cassert>
+#include <new>
 #include <vector>
 
+#include "common/address_space.hpp"
 #include "document/json_output.hpp"
 #include "document/json_size.hpp"
 
@@ -360,6 +362,26 @@ std::string document_to_pretty_json(const Document& document) {
   TreeWriter<json::Store>(store).document(document);
   assert(store.end() == text.data() + size);
   text.resize(size);
+  return text;
+}
+
+JsonText pretty_json_text(const Document& document) {
+  JsonText text;
+  std::size_t room = 0;
+  if (address_space_unlimited()) {
+    json::Measure bound(json::Measure::Strings::kLongest);
+    TreeWriter<json::Measure>(bound).document(document);
+    room = bound.size();
+    text.bytes.reset(new (std::nothrow) char[room + json::Store::kSlack]);
+  }
+  if (!text.bytes) {
+    room = pretty_json_size(document);
+    text.bytes.reset(new char[room + json::Store::kSlack]);
+  }
+  json::Store store(text.bytes.get());
+  TreeWriter<json::Store>(store).document(document);
+  text.size = static_cast<std::size_t>(store.end() - text.bytes.get());
+  assert(text.size <= room);
   return text;
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 // The pretty JSON form of the document tree, exact to the byte.
 
+#include <cstddef>
+#include <memory>
 #include <string>
+#include <string_view>
 
 #include "document/document.hpp"
 
@@ -11,5 +14,19 @@ namespace scrivlet::document {
 // then written into one allocation of exactly its size, so a text too large to hold fails
 // with std::bad_alloc before any of it is made.
 std::string document_to_pretty_json(const Document& document);
+
+// The same text as document_to_pretty_json, for writing out: held in a buffer that is not
+// filled before the text is stored into it.
+struct JsonText {
+  std::unique_ptr<char[]> bytes;
+  std::size_t size = 0;
+  std::string_view view() const { return {bytes.get(), size}; }
+};
+
+// Without an address-space limit the text is stored in one walk, into room from a bound that
+// reads no string (each taken at six bytes a byte); under a limit, or where that room cannot
+// be had, it is measured first, and a text too large to hold fails with std::bad_alloc before
+// any of it is made.
+JsonText pretty_json_text(const Document& document);
 
 }  // namespace scrivlet::document

@@ -148,7 +148,12 @@ Result<document::Document> merge_basic_ast_and_sidecar_yaml(document::Document b
   auto lists = read_entry_lists(sidecar_text);
   if (!lists.ok()) return std::move(lists).error();
   const Diagnostics diagnostics(strict, warn);
-  Sections sections(base.children);
+  std::vector<std::string_view> targets;
+  targets.reserve(lists->reclassify.size() + lists->injections.size());
+  for (const auto* list : {&lists->reclassify, &lists->injections}) {
+    for (const InjectionSpec& entry : *list) targets.push_back(entry.target.section);
+  }
+  Sections sections(base.children, targets);
   if (auto st = apply_all(sections, lists->reclassify, "reclassify", apply_reclassify, diagnostics); !st.ok()) {
     return std::move(st).error();
   }

@@ -43,13 +43,15 @@ constexpr AfterOrdinal kAfterOrdinals[] = {
 
 }  // namespace
 
-Sections::Sections(std::vector<Node>& top_level) {
+Sections::Sections(std::vector<Node>& top_level, std::span<const std::string_view> targets) {
+  for (const std::string_view target : targets) chains_.try_emplace(without_trailing_stops(target));
   // Depth first through sections, with a stack of the lists being walked.
   struct Walk {
     std::vector<Node>* nodes;
     std::size_t next;
     std::size_t owner;  // rank of the section holding nodes, or kNone at the top
   };
+  ranked_.reserve(top_level.size());
   std::vector<Walk> stack{{&top_level, 0, kNone}};
   while (!stack.empty()) {
     Walk& walk = stack.back();
@@ -64,10 +66,15 @@ Sections::Sections(std::vector<Node>& top_level) {
     const std::size_t rank = ranked_.size();
     ranked_.push_back({section, rank + 1, kNone, false, nullptr});
     if (owner != kNone) nested_rank_.emplace(section, rank);
-    const auto [chain, added] = chains_.try_emplace(without_trailing_stops(section->number), Chain{rank, rank});
-    if (!added) {
-      ranked_[chain->second.last].next_same = rank;
-      chain->second.last = rank;
+    const auto chain = chains_.find(without_trailing_stops(section->number));
+    if (chain != chains_.end()) {
+      Chain& same = chain->second;
+      if (same.first == kNone) {
+        same.first = rank;
+      } else {
+        ranked_[same.last].next_same = rank;
+      }
+      same.last = rank;
     }
     stack.push_back({&section->children, 0, rank});
   }

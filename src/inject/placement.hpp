@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -30,8 +31,12 @@ struct OpenSection {
 // range wraps move sections (which only trees not made by the parser hold) out of reach.
 class Sections {
  public:
-  explicit Sections(std::vector<document::Node>& top_level);
+  // targets: every number that find will be asked for. Only sections with one of them are
+  // indexed, so a document of many sections and a sidecar of few entries costs one small
+  // lookup per section.
+  Sections(std::vector<document::Node>& top_level, std::span<const std::string_view> targets);
 
+  // The section for target, one of the numbers given at construction; null when there is none.
   OpenSection* find(std::string_view target);
   // Sections among blocks just wrapped into an admonition, and the sections inside them, are
   // found no more.
@@ -49,14 +54,15 @@ class Sections {
   };
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
-  // The ranks of the sections with one number, linked through next_same.
+  // The ranks of the sections with one number, linked through next_same; kNone for a
+  // target that no section has.
   struct Chain {
-    std::size_t first;  // the earliest not yet known lost
-    std::size_t last;
+    std::size_t first = kNone;  // the earliest not yet known lost
+    std::size_t last = kNone;
   };
 
   std::vector<Ranked> ranked_;
-  std::unordered_map<std::string_view, Chain> chains_;  // by number without trailing stops
+  std::unordered_map<std::string_view, Chain> chains_;  // by target without trailing stops
   std::unordered_map<const document::SectionNode*, std::size_t> nested_rank_;  // sections inside sections
 };
 

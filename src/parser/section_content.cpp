@@ -4,13 +4,6 @@
 namespace scrivlet::parser {
 namespace {
 
-struct FlatBulletItem {
-  std::string_view text;  // trimmed, a view into the source
-  unsigned level = 0;
-  std::size_t line = 0;      // 1-based
-  std::size_t position = 0;  // place within its list, all levels counted
-};
-
 struct BulletTree {
   std::vector<ListItemNode> items;
   std::size_t next = 0;  // the first flat item not consumed
@@ -24,14 +17,12 @@ Result<BulletTree> build_bullet_tree(const std::vector<FlatBulletItem>& items, u
 class SectionReader {
  public:
   SectionReader(const Lines& lines, std::size_t body_start, std::string_view raw_number,
-                const LinePatterns& patterns)
+                const LinePatterns& patterns, std::vector<FlatBulletItem>& flat_items)
       : lines_(lines),
         body_start_(body_start),
         raw_number_(raw_number),
         patterns_(patterns),
-        paragraph_ids_("p", {raw_number}),
-        bullet_list_ids_("bl", {raw_number}),
-        ordered_list_ids_("ol", {raw_number}) {
+        flat_items_(flat_items) {
     // Room for a few blocks, so a short section's list does not grow one by one.
     children_.reserve(4);
   }
@@ -76,9 +67,14 @@ class SectionReader {
     const std::string_view last = lines_[next - 1];
     const std::size_t span = static_cast<std::size_t>(last.data() - first.data()) + last.size();
     std::string text(trim_white(std::string_view(first.data(), span)));
-    children_.push_back(ParagraphNode{std::move(text), paragraph_ids_(paragraph_counter_)});
+    children_.push_back(ParagraphNode{std::move(text), ids(paragraph_ids_, "p")(paragraph_counter_)});
     ++paragraph_counter_;
     return next;
+  }
+
+  const NumberedIds& ids(std::optional<NumberedIds>& kind, std::string_view prefix) {
+    if (!kind) kind.emplace(prefix, std::initializer_list<std::string_view>{raw_number_});
+    return *kind;
   }
 
   // The part of an item's id that tells its list apart: "o" or "b" and the count of lists
@@ -110,14 +106,15 @@ class SectionReader {
                                         {},
                                         item_ids(list.items.size())});
     }
-    list.node_id = ordered_list_ids_(list_counter_);
+    list.node_id = ids(ordered_list_ids_, "ol")(list_counter_);
     children_.push_back(std::move(list));
     ++list_counter_;
     return j;
   }
 
   Result<std::size_t> read_bullet_list(std::size_t j) {
-    std::vector<FlatBulletItem> flat;
+    std::vector<FlatBulletItem>& flat = flat_items_;
+    flat.clear();
     for (; j < lines_.size() && !ends_block(j); ++j) {
       const std::string_view line = lines_[j];
       if (patterns_.ordered_item.matches(line)) break;
@@ -137,7 +134,7 @@ class SectionReader {
     const NumberedIds item_ids("li", {raw_number_, list_part('b')});
     auto tree = build_bullet_tree(flat, 0, 0, item_ids);
     if (!tree) return std::move(tree).error();
-    children_.push_back(BulletListNode{std::move(tree->items), bullet_list_ids_(list_counter_)});
+    children_.push_back(BulletListNode{std::move(tree->items), ids(bullet_list_ids_, "bl")(list_counter_)});
     ++list_counter_;
     return j;
   }
@@ -146,10 +143,12 @@ class SectionReader {
   std::size_t body_start_;
   std::string_view raw_number_;
   const LinePatterns& patterns_;
+  std::vector<FlatBulletItem>& flat_items_;  // of the bullet list being read
   std::vector<Node> children_;
-  NumberedIds paragraph_ids_;
-  NumberedIds bullet_list_ids_;
-  NumberedIds ordered_list_ids_;
+  // The ids of each kind, made when the section first holds one (most hold one kind of list).
+  std::optional<NumberedIds> paragraph_ids_;
+  std::optional<NumberedIds> bullet_list_ids_;
+  std::optional<NumberedIds> ordered_list_ids_;
   std::uint64_t paragraph_counter_ = 0;  // paragraphs so far
   std::uint64_t list_counter_ = 0;       // lists so far, ordered and bullet alike
 };
@@ -157,8 +156,9 @@ class SectionReader {
 }  // namespace
 
 Result<SectionContent> parse_section_content(const Lines& lines, std::size_t start, std::size_t body_start,
-                                             std::string_view raw_number, const LinePatterns& patterns) {
-  return SectionReader(lines, body_start, raw_number, patterns).read(start);
+                                             std::string_view raw_number, const LinePatterns& patterns,
+                                             std::vector<FlatBulletItem>& flat_items) {
+  return SectionReader(lines, body_start, raw_number, patterns, flat_items).read(start);
 }
 
 namespace {
@@ -166,6 +166,10 @@ namespace {
 Result<BulletTree> build_bullet_tree(const std::vector<FlatBulletItem>& items, unsigned level, std::size_t start,
                                      const NumberedIds& item_ids) {
   BulletTree tree;
+  // The items of this level, counted first so that their list is made once.
+  std::size_t siblings = 0;
+  for (std::size_t k = start; k < items.size() && items[k].level >= level; ++k) siblings += items[k].level == level;
+  tree.items.reserve(siblings);
   std::size_t b = start;
   while (b < items.size()) {
     const FlatBulletItem& item = items[b];

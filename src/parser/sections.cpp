@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <charconv>
-#include <unordered_map>
 
 #include "common/utf8.hpp"
 #include "parser/text_parser_internal.hpp"
@@ -22,66 +21,70 @@ std::string join_components(const Components& components, std::size_t count) {
   return out;
 }
 
-// What the numbering rules remember across the headings of one body: for each number with
-// subsections, the first and last of them. Siblings run without gaps, so a number has been
-// met exactly when it lies in its parent's range. Numbers are keyed by their components in
-// plain decimal ("01.2" and "1.2" both give "1.2"), which compares them as numbers and keeps
-// short keys inline. Most headings continue the path of the one before (a sibling, a child,
-// or a sibling of an ancestor), so the ranges along that path are kept at hand.
+// What the numbering rules remember across the headings of one body: every number met, as
+// a tree of numbers in which a number's subsections are the numbers from its first to its
+// last, without gaps, so a number has been met exactly when it lies in its parent's range. A
+// number is found by walking its components down from the root, with no text made and no
+// hashing; most headings continue the path of the one before (a sibling, a child, or a
+// sibling of an ancestor), so the numbers along that path are kept at hand.
 class Numbering {
  public:
+  Numbering() : met_(1) {}  // the root
+
   // Checks one heading's components and records them.
   Status accept(const Components& components, std::string_view trimmed_number, std::size_t line_number) {
     const std::size_t parent_size = components.size() - 1;
     const std::uint64_t last = components.back();
     const bool on_path = parent_on_path(components);
-    Range* siblings = nullptr;
-    if (on_path) {
-      if (parent_size < path_ranges_.size()) siblings = path_ranges_[parent_size];
-    } else {
-      siblings = find_children(components, parent_size);
-    }
-    if (siblings != nullptr && siblings->contains(last)) {
+    const std::uint32_t parent = on_path ? path_met_[parent_size] : find(components, parent_size);
+    Met* const siblings = parent == kNone ? nullptr : &met_[parent];
+    if (siblings != nullptr && siblings->holds(last)) {
       return line_error(line_number, "Duplicate section number '" + std::string(trimmed_number) + "' is forbidden.");
     }
-    if (!on_path && !met(components, parent_size)) {
+    if (siblings == nullptr) {
       return line_error(line_number, "Invalid hierarchy: parent section '" + join_components(components, parent_size) +
                                          "' is missing.");
     }
-    if (siblings != nullptr) {
+    if (!siblings->children.empty()) {
       // Siblings run in steps of one from 0 or 1, so the previous one is never the largest number.
-      const std::uint64_t expected = siblings->last + 1;
+      const std::uint64_t expected = siblings->last() + 1;
       if (last != expected) {
         return line_error(line_number, "Section numbering jump: expected " + std::to_string(expected) + ", got " +
                                            std::to_string(last) + ".");
       }
-      siblings->last = last;
     } else {
       if (parent_size == 0 && last > 1) return line_error(line_number, "First section under ROOT must start with 0 or 1.");
       if (parent_size > 0 && last != 1) return line_error(line_number, "First subsection must start with 1.");
-      siblings = &children_.emplace(join_components(components, parent_size), Range{last, last}).first->second;
+      siblings->first = last;
+      siblings->children.reserve(4);  // room for a few subsections at once
     }
-    follow(components, siblings, on_path);
+    const auto added = static_cast<std::uint32_t>(met_.size());
+    met_[parent].children.push_back(added);  // before met_ grows: siblings may move
+    met_.emplace_back();
+    follow(components, parent, added, on_path);
     return {};
   }
 
  private:
-  struct Range {
-    std::uint64_t first;
-    std::uint64_t last;
-    bool contains(std::uint64_t n) const { return n >= first && n <= last; }
+  static constexpr std::uint32_t kNone = static_cast<std::uint32_t>(-1);
+
+  // A number met: its subsections so far, numbered from first on.
+  struct Met {
+    std::uint64_t first = 0;
+    std::vector<std::uint32_t> children;  // indices into met_
+    std::uint64_t last() const { return first + (children.size() - 1); }
+    bool holds(std::uint64_t n) const { return !children.empty() && n >= first && n - first < children.size(); }
   };
 
-  Range* find_children(const Components& components, std::size_t count) {
-    const auto found = children_.find(join_components(components, count));
-    return found == children_.end() ? nullptr : &found->second;
-  }
-
-  // Whether the number made of the first count components has been met (the root has).
-  bool met(const Components& components, std::size_t count) {
-    if (count == 0) return true;
-    const Range* siblings = find_children(components, count - 1);
-    return siblings != nullptr && siblings->contains(components[count - 1]);
+  // The number made of the first count components, when it has been met (the root has).
+  std::uint32_t find(const Components& components, std::size_t count) const {
+    std::uint32_t at = 0;
+    for (std::size_t k = 0; k < count; ++k) {
+      const Met& met = met_[at];
+      if (!met.holds(components[k])) return kNone;
+      at = met.children[components[k] - met.first];
+    }
+    return at;
   }
 
   // Whether the heading's parent is the last heading accepted or one of its ancestors
@@ -92,22 +95,26 @@ class Numbering {
                                                      components.begin());
   }
 
-  // Makes the heading just accepted the path, with the range it joined. Ranges of the
-  // ancestors it shares with the path before stay; others are looked up (every ancestor of
-  // an accepted heading has been met, so each has its range).
-  void follow(const Components& components, Range* siblings, bool on_path) {
+  // Makes the heading just accepted the path. The numbers it shares with the path before
+  // stay; others are walked down to (every ancestor of an accepted heading has been met).
+  void follow(const Components& components, std::uint32_t parent, std::uint32_t added, bool on_path) {
     const std::size_t parent_size = components.size() - 1;
-    path_ranges_.resize(parent_size);
+    path_met_.resize(parent_size + 1);
     if (!on_path) {
-      for (std::size_t k = 0; k < parent_size; ++k) path_ranges_[k] = find_children(components, k);
+      path_met_[0] = 0;
+      for (std::size_t k = 0; k + 1 < parent_size; ++k) {
+        const Met& met = met_[path_met_[k]];
+        path_met_[k + 1] = met.children[components[k] - met.first];
+      }
     }
-    path_ranges_.push_back(siblings);
+    path_met_[parent_size] = parent;
+    path_met_.push_back(added);
     path_ = components;
   }
 
-  std::unordered_map<std::string, Range> children_;  // element addresses stay put as it grows
-  Components path_;                                   // the last heading accepted
-  std::vector<Range*> path_ranges_;                   // [k]: the range under path_'s first k components
+  std::vector<Met> met_;               // [0]: the root
+  Components path_;                    // the last heading accepted
+  std::vector<std::uint32_t> path_met_ = {0};  // [k]: the number made of path_'s first k components
 };
 
 }  // namespace
@@ -116,6 +123,8 @@ Result<std::vector<Node>> parse_sections(const Lines& lines, std::size_t body_st
   constexpr std::size_t kMaxLevel = 255;
   std::vector<Node> sections;
   Numbering numbering;
+  Components components;  // one list for every heading, so its room is kept
+  std::vector<FlatBulletItem> flat_items;  // likewise for the items of every bullet list
   std::size_t i = body_start;
   while (i < lines.size()) {
     if (is_blank(lines[i])) {
@@ -129,7 +138,7 @@ Result<std::vector<Node>> parse_sections(const Lines& lines, std::size_t body_st
     const std::string title(trim_white(heading->group(2)));
     const std::string_view trimmed_number = raw_number.substr(0, raw_number.find_last_not_of('.') + 1);
 
-    Components components;
+    components.clear();
     std::size_t piece_start = 0;
     for (;;) {
       const std::size_t dot = trimmed_number.find('.', piece_start);
@@ -144,7 +153,7 @@ Result<std::vector<Node>> parse_sections(const Lines& lines, std::size_t body_st
       return std::move(accepted).error();
     }
 
-    auto content = parse_section_content(lines, i + 1, body_start, raw_number, patterns);
+    auto content = parse_section_content(lines, i + 1, body_start, raw_number, patterns, flat_items);
     if (!content) return std::move(content).error();
 
     SectionNode section;

@@ -73,7 +73,16 @@ struct SectionContent {
   std::size_t next = 0;  // the next validated heading, or the number of lines
 };
 
+struct FlatBulletItem {
+  std::string_view text;  // trimmed, a view into the source
+  unsigned level = 0;
+  std::size_t line = 0;      // 1-based
+  std::size_t position = 0;  // place within its list, all levels counted
+};
+
+// flat_items: room for the items of a bullet list, kept by the caller from one section to the next.
 Result<SectionContent> parse_section_content(const Lines& lines, std::size_t start, std::size_t body_start,
-                                             std::string_view raw_number, const LinePatterns& patterns);
+                                             std::string_view raw_number, const LinePatterns& patterns,
+                                             std::vector<FlatBulletItem>& flat_items);
 
 }  // namespace scrivlet::parser

@@ -405,4 +405,6 @@ std::size_t inline_size_bound(std::string_view text) {
   return 2 * text.size() + kPerStop * count_inline_stops(text);
 }
 
+std::size_t inline_bytes_bound_per_byte() { return 2 + kPerStop; }
+
 }  // namespace scrivlet::render

@@ -17,6 +17,8 @@ void append_escaped_html(std::string& out, std::string_view text);
 void append_inline(std::string& out, std::string_view text);
 // At least the length of what append_inline adds for text.
 std::size_t inline_size_bound(std::string_view text);
+// At least inline_size_bound(text) / text.size() for any text: the most one byte can make.
+std::size_t inline_bytes_bound_per_byte();
 
 // Splits sentence punctuation and unmatched closing brackets off the end of a link
 // candidate: (link, trailing), link + trailing == candidate.

@@ -3,6 +3,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "common/address_space.hpp"
 #include "common/lines.hpp"
 #include "common/utf8.hpp"
 #include "render/blocks.hpp"
@@ -18,13 +19,26 @@ namespace {
 
 using namespace fills;
 
-// Reserves room when the address space has it; otherwise the page grows as it is written.
-void reserve_room(std::string& out, std::size_t room) {
+// Reserves room when the address space has it; false when it has not.
+bool reserve_room(std::string& out, std::size_t room) {
   try {
     out.reserve(room);
+    return true;
   } catch (const std::length_error&) {
   } catch (const std::bad_alloc&) {
   }
+  return false;
+}
+
+// Room for the page, reserved before it is written: from the bound that reads no text where
+// the address space has no limit, else from the one that reads every text. Where neither can
+// be had, the page grows as it is written.
+void reserve_page_room(std::string& out, const document::Document& document, const FillCuts& cuts,
+                       const RenderSettings& settings) {
+  if (address_space_unlimited() && reserve_room(out, page_room(document, cuts, settings, TextCount::kWorstCase))) {
+    return;
+  }
+  reserve_room(out, page_room(document, cuts, settings, TextCount::kStops));
 }
 
 // The cover's metadata when it has any, else the document's own.
@@ -164,7 +178,7 @@ std::string render_document(const document::Document& document, const TemplateSe
   // address space only, never touched, so a generous bound costs no memory, while growing
   // the buffer would hold the old and the new copy at once.
   std::string out;
-  reserve_room(out, page_room(document, cuts, settings));
+  reserve_page_room(out, document, cuts, settings);
   PageText page(out, cuts.names);
   write_body(page, cuts, document, settings, assets);
   const std::vector<std::string> values = base_values(document, cuts, settings, assets);

@@ -33,7 +33,11 @@ std::size_t escaped(std::size_t size) { return times(size, 6); }
 std::size_t escaped(const std::optional<std::string>& text) { return text ? escaped(text->size()) : 0; }
 
 // A paragraph's or list item's text with its lead-in tags.
-std::size_t inline_text(std::string_view text) { return add(inline_size_bound(text), 32); }
+std::size_t inline_text(std::string_view text, TextCount count) {
+  const std::size_t written = count == TextCount::kStops ? inline_size_bound(text)
+                                                         : times(text.size(), inline_bytes_bound_per_byte());
+  return add(written, 32);
+}
 
 // A template's text and, for each slot, how often it stands times a bound of its value.
 class FillBound {
@@ -62,15 +66,17 @@ std::size_t anchor_size(const document::SectionNode& section) {
   return section.node_id.empty() ? section.number.size() + 1 + section.title.size() : section.node_id.size();
 }
 
-// Each item's tags, its lead-in and its text, through any depth of nested items.
-std::size_t items_bound(std::span<const document::ListItemNode> items) {
+// Each item's tags, its lead-in and its text, through any depth of nested items. pending is
+// the caller's, so its room is kept from one list to the next.
+std::size_t items_bound(std::span<const document::ListItemNode> items, TextCount count,
+                        std::vector<std::span<const document::ListItemNode>>& pending) {
   std::size_t size = 0;
-  std::vector<std::span<const document::ListItemNode>> pending = {items};
+  pending.assign(1, items);
   while (!pending.empty()) {
     const auto level = pending.back();
     pending.pop_back();
     for (const auto& item : level) {
-      size = add(size, add(64, inline_text(item.text)));
+      size = add(size, add(64, inline_text(item.text, count)));
       if (!item.children.empty()) pending.push_back(item.children);
     }
   }
@@ -98,6 +104,8 @@ std::size_t table_bound(const document::TableNode& table) {
 struct BlockBound {
   const FillCuts& cuts;
   const BlockSwitches& on;
+  TextCount count;
+  std::vector<std::span<const document::ListItemNode>>& pending;  // items_bound's stack
 
   std::size_t operator()(const document::SectionNode& s) const {
     if (!on.section) return 0;
@@ -118,12 +126,12 @@ struct BlockBound {
         .size();
   }
   std::size_t operator()(const document::ParagraphNode& p) const {
-    return on.paragraph ? FillBound(cuts.paragraph).slot(0, inline_text(p.text)).size() : 0;
+    return on.paragraph ? FillBound(cuts.paragraph).slot(0, inline_text(p.text, count)).size() : 0;
   }
   std::size_t operator()(const document::BulletListNode& l) const { return on.bullet_list ? list(l.items) : 0; }
   std::size_t operator()(const document::OrderedListNode& l) const { return on.ordered_list ? list(l.items) : 0; }
   std::size_t operator()(const document::ListItemNode& i) const {
-    return on.list_item ? items_bound(std::span(&i, 1)) : 0;
+    return on.list_item ? items_bound(std::span(&i, 1), count, pending) : 0;
   }
   std::size_t operator()(const document::CoverNode&) const { return 0; }
   std::size_t operator()(const document::FigureNode& f) const {
@@ -163,7 +171,7 @@ struct BlockBound {
     return FillBound(cuts.list)
         .slot(kListTag, 2)
         .slot(kListClass, 16)
-        .slot(kListItems, on.list_item ? items_bound(items) : 0)
+        .slot(kListItems, on.list_item ? items_bound(items, count, pending) : 0)
         .size();
   }
   static std::size_t hint_title_size(const document::AdmonitionNode& a) {
@@ -192,7 +200,8 @@ const std::vector<Node>* inner_blocks(const Node& node) {
 
 // The blocks through any depth of nesting, with an explicit stack: each level's sum is
 // multiplied by how often its owner's content slot stands.
-std::size_t blocks_bound(const std::vector<Node>& blocks, const FillCuts& cuts, const BlockSwitches& on) {
+std::size_t blocks_bound(const std::vector<Node>& blocks, const FillCuts& cuts, const BlockSwitches& on,
+                         TextCount count) {
   struct Level {
     std::span<const Node> blocks;
     std::size_t next;
@@ -200,7 +209,8 @@ std::size_t blocks_bound(const std::vector<Node>& blocks, const FillCuts& cuts, 
     std::size_t own;
     std::size_t times;
   };
-  const BlockBound bound{cuts, on};
+  std::vector<std::span<const document::ListItemNode>> pending;
+  const BlockBound bound{cuts, on, count, pending};
   std::vector<Level> levels = {{blocks, 0, 0, 0, 1}};
   for (;;) {
     Level& level = levels.back();
@@ -256,10 +266,11 @@ std::size_t header_texts(const document::Document& document, const RenderSetting
 
 }  // namespace
 
-std::size_t page_size_bound(const document::Document& document, const FillCuts& cuts, const RenderSettings& settings) {
+std::size_t page_size_bound(const document::Document& document, const FillCuts& cuts, const RenderSettings& settings,
+                            TextCount count) {
   const PageParts parts(settings);
   const BlockSwitches on(settings);
-  std::size_t body = blocks_bound(document.children, cuts, on);
+  std::size_t body = blocks_bound(document.children, cuts, on, count);
   if (parts.intro) body = add(body, intro_bound(document));
   if (parts.outline) {
     body = FillBound(cuts.layout)
@@ -280,9 +291,10 @@ std::size_t page_size_bound(const document::Document& document, const FillCuts& 
       .size();
 }
 
-std::size_t page_room(const document::Document& document, const FillCuts& cuts, const RenderSettings& settings) {
+std::size_t page_room(const document::Document& document, const FillCuts& cuts, const RenderSettings& settings,
+                      TextCount count) {
   constexpr std::size_t kRoomForFiles = std::size_t{1} << 20;  // style sheets, embedded images
-  return add(page_size_bound(document, cuts, settings), kRoomForFiles);
+  return add(page_size_bound(document, cuts, settings, count), kRoomForFiles);
 }
 
 }  // namespace scrivlet::render

@@ -18,14 +18,21 @@ struct PageParts {
   bool header;
 };
 
+// How the bound takes a text that the inline pass writes (a paragraph's, a list item's):
+// by the bytes where the pass can make entities and links, which reads every such text; or
+// at the most the pass can make of any byte, which reads none of them but is some ten times
+// as large.
+enum class TextCount { kStops, kWorstCase };
+
 // At least the length of the page at any moment of its writing, apart from what files bring
 // (style sheets, embedded images) and from values that a fill searches again for placeholders
 // (where the pieces of a template give way to the plain fill).
 std::size_t page_size_bound(const document::Document& document, const fills::FillCuts& cuts,
-                            const RenderSettings& settings);
+                            const RenderSettings& settings, TextCount count = TextCount::kStops);
 
 // The room reserved for the page: the bound and a margin for what files bring. The page's
 // buffer keeps this capacity unless files or placeholders inside values make it larger.
-std::size_t page_room(const document::Document& document, const fills::FillCuts& cuts, const RenderSettings& settings);
+std::size_t page_room(const document::Document& document, const fills::FillCuts& cuts, const RenderSettings& settings,
+                      TextCount count = TextCount::kStops);
 
 }  // namespace scrivlet::render

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "test_support.hpp"
 #include "document/json_writer.hpp"
@@ -44,6 +45,30 @@ TEST(DocumentTree, KindsCarryTheirJsonTypeTags) {
     }
     EXPECT_NE(document_to_pretty_json(document).find("\"type\": \"" + std::string(name) + "\""), std::string::npos)
         << name;
+  }
+}
+
+// Records of every kind made, freed every other one and made again, in numbers that fill many
+// blocks of the records' pool: each keeps its own fields, so no two records share room.
+TEST(DocumentTree, RecordsMadeAndFreedInTurnKeepTheirFields) {
+  const auto make = [](int k) -> Node {
+    const std::string id = "n" + std::to_string(k) + std::string(static_cast<std::size_t>(k % 40), 'x');
+    switch (k % 5) {
+      case 0: return SectionNode{id, id, 1, {ParagraphNode{id, id}}, id, SourceInfo{1}, id, RenderHints{{id, id}}};
+      case 1: return ParagraphNode{id, id};
+      case 2: return FigureNode{id, id, id, id, RenderHints{{id, k}}, id};
+      case 3: return BulletListNode{{ListItemNode{id, {ListItemNode{id, {}, id}}, id}}, id};
+      default: return AdmonitionNode{id, {ParagraphNode{id, id}}, std::nullopt, id};
+    }
+  };
+  std::vector<Node> nodes;
+  for (int k = 0; k < 20'000; ++k) nodes.push_back(make(k));
+  for (std::size_t k = 0; k < nodes.size(); k += 2) nodes[k] = make(static_cast<int>(k) + 1);
+  std::vector<Node> again;
+  for (int k = 0; k < 20'000; ++k) again.push_back(make(k));
+  for (std::size_t k = 0; k < nodes.size(); ++k) {
+    ASSERT_TRUE(nodes[k] == make(static_cast<int>(k % 2 == 0 ? k + 1 : k))) << k;
+    ASSERT_TRUE(again[k] == make(static_cast<int>(k))) << k;
   }
 }
 

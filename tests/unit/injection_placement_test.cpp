@@ -20,13 +20,14 @@ document::Node mixed_section() {
 
 // One section opened as the merge opens it, with the warnings it writes.
 struct OneSection {
-  explicit OneSection(document::Node node) : nodes(one(std::move(node))), sections(nodes) {}
+  explicit OneSection(document::Node node)
+      : nodes(one(std::move(node))), number(nodes[0].as<SectionNode>().number), sections(nodes, {&number, 1}) {}
   static std::vector<document::Node> one(document::Node node) {
     std::vector<document::Node> nodes;
     nodes.push_back(std::move(node));
     return nodes;
   }
-  OpenSection& open() { return *sections.find(nodes[0].as<SectionNode>().number); }
+  OpenSection& open() { return *sections.find(number); }
   Diagnostics diagnostics(bool strict) { return Diagnostics(strict, warnings.sink()); }
   // The children once the section is given back.
   std::string children() {
@@ -35,6 +36,7 @@ struct OneSection {
   }
 
   std::vector<document::Node> nodes;
+  std::string_view number;  // in the section's own record, which stays put
   Sections sections;
   Warnings warnings;
 };
@@ -69,7 +71,8 @@ const SectionNode* walk_find(const std::vector<document::Node>& nodes, std::stri
 TEST(SectionLookup, TrailingStopsAndExactText) {
   std::vector<document::Node> nodes = {paragraph("text", "stray"), section("1", {}), section("2.3", {}), section("4.", {}),
                                        section("5", {section("5.1", {})})};
-  Sections sections(nodes);
+  const std::string_view targets[] = {"2.3.", "2.3..", "4", "4.", "2.3 ", "02.3", "5", "5.1", "", "stray"};
+  Sections sections(nodes, targets);
   const auto found = [&](std::string_view target) -> std::string {
     OpenSection* s = sections.find(target);
     return s ? s->section.node_id : "none";
@@ -95,8 +98,9 @@ TEST(SectionLookup, AgreesWithAWalk) {
   };
   for (const auto& tree : trees) {
     std::vector<document::Node> nodes = tree;
-    Sections sections(nodes);
-    for (const char* target : {"1", "1.", "2.3", "2.3..", "4", "5.1", "5.1.", "5", "", "stray", "02.3", "2.3 "}) {
+    const std::string_view targets[] = {"1", "1.", "2.3", "2.3..", "4", "5.1", "5.1.", "5", "", "stray", "02.3", "2.3 "};
+    Sections sections(nodes, targets);
+    for (const std::string_view target : targets) {
       const SectionNode* expected = walk_find(tree, target);
       const OpenSection* found = sections.find(target);
       EXPECT_EQ(found ? found->section.node_id + found->section.number : "none",
@@ -268,7 +272,8 @@ TEST(RangeWrapping, SectionsWrappedAwayAreNotFoundAgain) {
   std::vector<document::Node> nodes = {
       section("5", {section("5.1", {section("5.1.1", {paragraph("text", "x")}), paragraph("text", "y")}), paragraph("text", "z")}),
       section("5.1", {}), section("5.1.1", {})};
-  Sections sections(nodes);
+  const std::string_view targets[] = {"5", "5.1", "5.1.1"};
+  Sections sections(nodes, targets);
   const Diagnostics strict(true, [](std::string_view) {});
   InjectionSpec entry;
   entry.type = "note";

@@ -323,7 +323,7 @@ TEST(DocumentJson, DeepNestingKeepsTheLayout) {
 }
 
 // Texts with escapes of every kind and length, and every fixture here: the size known
-// before writing is the size written.
+// before writing is the size written, and the text made for writing out is the same text.
 TEST(DocumentJson, SizeIsKnownBeforeWriting) {
   Document escapes;
   escapes.title = std::string("\"\\\x01\x1f\n\0", 6);
@@ -336,7 +336,11 @@ TEST(DocumentJson, SizeIsKnownBeforeWriting) {
   }
   escapes.children.push_back(section);
   const Document cases[] = {Document{}, layout_document(), kinds_document(), escapes, deep_document(40)};
-  for (const Document& doc : cases) EXPECT_EQ(pretty_json_size(doc), document_to_pretty_json(doc).size());
+  for (const Document& doc : cases) {
+    const std::string json = document_to_pretty_json(doc);
+    EXPECT_EQ(pretty_json_size(doc), json.size());
+    EXPECT_EQ(pretty_json_text(doc).view(), json);
+  }
 }
 
 TEST(DocumentJson, NestingOfEveryKindCostsNoCallStack) {
@@ -380,12 +384,18 @@ TEST(DocumentJson, TextTooLargeToHoldFailsAtOnce) {
   const auto write_under_limit = [&] {
     const rlimit limit{std::size_t{4} << 30, std::size_t{4} << 30};
     setrlimit(RLIMIT_AS, &limit);
+    int failed = 0;
     try {
       (void)document_to_pretty_json(doc);
     } catch (const std::bad_alloc&) {
-      std::_Exit(3);
+      failed += 1;
     }
-    std::_Exit(0);
+    try {
+      (void)pretty_json_text(doc);
+    } catch (const std::bad_alloc&) {
+      failed += 2;
+    }
+    std::_Exit(failed);
   };
   EXPECT_EXIT(write_under_limit(), ::testing::ExitedWithCode(3), "");
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));

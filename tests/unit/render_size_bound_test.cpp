@@ -113,8 +113,15 @@ TEST(PageSizeBound, HoldsAtEveryMomentOfWriting) {
       const std::string page = render_document(c.document, c.templates, settings, assets);
       const std::size_t bound = page_size_bound(c.document, cuts, settings);
       EXPECT_LE(page.size(), bound) << c.name;
-      // Had the buffer grown, its capacity would have doubled past the room reserved.
-      EXPECT_LE(page.capacity(), page_room(c.document, cuts, settings)) << c.name;
+      const std::size_t worst = page_size_bound(c.document, cuts, settings, TextCount::kWorstCase);
+      EXPECT_LE(bound, worst) << c.name;
+      // The buffer kept the room reserved for it: from the bound that reads no text where the
+      // address space has no limit, else from the tighter one. Had it grown, its capacity would
+      // be neither.
+      const std::size_t capacity = page.capacity();
+      EXPECT_TRUE(capacity == page_room(c.document, cuts, settings, TextCount::kWorstCase) ||
+                  capacity == page_room(c.document, cuts, settings, TextCount::kStops))
+          << c.name << ": " << capacity;
       // Reserved address space is not memory, but a bound far above the page would still
       // make a build fail under an address-space limit that the page itself fits in.
       EXPECT_LE(bound, 8 * page.size() + 4096) << c.name;
