@@ -144,16 +144,25 @@ Result<std::string> render_in_directory(const std::string& base_directory, const
 
 namespace {
 
-// The pipeline up to the FINAL tree. The BASE tree lives only in here: without a sidecar it
-// becomes the FINAL tree itself rather than a copy, and with one it is released after the merge.
-Result<document::Document> build_final(const BuildPlan& plan) {
-  auto base = read_base(plan.text_file);
-  if (!base) return std::move(base).error();
+// The BASE tree, after the BASE AST JSON when asked for, which is written from the parser's
+// flat form. The tree holds copies of the texts, so the source goes when this returns.
+Result<document::Document> read_base_tree(const BuildPlan& plan) {
+  auto parsed = read_base(plan.text_file);
+  if (!parsed) return std::move(parsed).error();
   if (plan.base_json_output) {
-    if (auto written = write_json_output(*plan.base_json_output, *base, "BASE AST JSON"); !written) {
+    const document::JsonText json = parser::pretty_json_text(parsed->flat);
+    if (auto written = write_output(*plan.base_json_output, json.view(), "BASE AST JSON"); !written) {
       return written.error();
     }
   }
+  return parser::to_document(parsed->flat);
+}
+
+// The pipeline up to the FINAL tree. The BASE tree lives only in here: without a sidecar it
+// becomes the FINAL tree itself rather than a copy, and with one it is released after the merge.
+Result<document::Document> build_final(const BuildPlan& plan) {
+  auto base = read_base_tree(plan);
+  if (!base) return std::move(base).error();
   return in_directory<document::Document>(plan.base_directory, [&]() -> Result<document::Document> {
     if (!plan.sidecar_file) return std::move(*base);
     auto sidecar = read_file_text(*plan.sidecar_file);

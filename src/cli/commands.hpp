@@ -1,16 +1,24 @@
 #pragma once
 // The commands behind the command line.
 
+#include <memory>
 #include <string>
 
 #include "cli/command_line.hpp"
 #include "common/error.hpp"
 #include "document/document.hpp"
+#include "parser/flat_document.hpp"
 
 namespace scrivlet::cli {
 
-// Reads a TEXT file and parses it into the BASE tree; shared by parse and build.
-Result<document::Document> read_base(const std::string& text_file);
+// A TEXT file read and parsed into the parser's flat form, whose texts are views into the
+// source held beside it (on the heap, so that they stay valid however the two are moved);
+// shared by parse and build.
+struct ParsedText {
+  std::unique_ptr<const std::string> source;
+  parser::FlatDocument flat;
+};
+Result<ParsedText> read_base(const std::string& text_file);
 
 // TEXT file to BASE AST JSON.
 Status run_parse(const ParseCommand& command);

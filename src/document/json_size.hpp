@@ -5,10 +5,14 @@
 #include <cstddef>
 
 #include "document/document.hpp"
+#include "document/json_writer.hpp"
 
 namespace scrivlet::document {
 
 // The length of document_to_pretty_json(document), worked out without making the text.
 std::size_t pretty_json_size(const Document& document);
+
+// The length of pretty_json_text(head, children).
+std::size_t pretty_json_size(const Document& head, const ChildrenJson& children);
 
 }  // namespace scrivlet::document

@@ -23,11 +23,18 @@ struct ListFrame {
 // in sections and admonitions, list items, render-hint values) is walked with a stack on
 // the heap, so a deep tree costs memory, never call stack.
 template <class Out>
-class TreeWriter {
- public:
-  explicit TreeWriter(Out& out) : out_(out) {}
+class TreeWriter : json::PrettyLines<Out> {
+  using Lines = json::PrettyLines<Out>;
+  using Lines::close;
+  using Lines::member;
+  using Lines::out_;
+  using Lines::text_member;
 
-  void document(const Document& d) {
+ public:
+  explicit TreeWriter(Out& out) : Lines(out) {}
+
+  // The document; its "children" come from children when given, else from its own.
+  void document(const Document& d, const ChildrenJson* children = nullptr) {
     out_.put('{');
     text_member(false, 1, R"("type": )", d.type);
     if (d.cover) {
@@ -42,33 +49,20 @@ class TreeWriter {
       text_map(d.metadata, 1);
     }
     member(true, 1, R"("children": )");
-    blocks(d.children, 1);
+    if (children != nullptr) {
+      children->write(out_);
+    } else {
+      blocks(d.children, 1);
+    }
     text_member(true, 1, R"("node_id": )", d.node_id);
     close(0, '}');
   }
 
  private:
-  // A member of an object at depth - 1: its line, its indentation and its key.
-  template <std::size_t N>
-  void member(bool comma, int depth, const char (&key)[N]) {
-    out_.line_break(comma, depth);
-    out_.literal(key);
-  }
-  template <std::size_t N>
-  void text_member(bool comma, int depth, const char (&key)[N], std::string_view text) {
-    member(comma, depth, key);
-    out_.string(text);
-  }
   template <std::size_t N>
   void optional_text(int depth, const char (&key)[N], const std::optional<std::string>& text) {
     if (text) text_member(true, depth, key, *text);
   }
-  // The end of an object or array whose own line is at depth.
-  void close(int depth, char bracket) {
-    out_.line_break(false, depth);
-    out_.put(bracket);
-  }
-
   void cover(const DocumentCover& c, int depth) {
     out_.put('{');
     text_member(false, depth + 1, R"("type": )", c.type);
@@ -138,32 +132,33 @@ class TreeWriter {
   // Writes a node at depth up to its list of blocks and returns that list, or the whole
   // node and null when it has no blocks to write.
   const std::vector<Node>* node_head(const Node& node, int depth) {
-    return node.visit([&](const auto& n) -> const std::vector<Node>* {
-      using T = std::decay_t<decltype(n)>;
-      out_.put('{');
-      member(false, depth + 1, R"("type": )");
-      out_.put('"');
-      out_.raw(T::kTypeName);
-      out_.put('"');
-      if constexpr (kHoldsBlocks<T>) {
-        if constexpr (std::is_same_v<T, SectionNode>) {
-          text_member(true, depth + 1, R"("number": )", n.number);
-          text_member(true, depth + 1, R"("title": )", n.title);
-          member(true, depth + 1, R"("level": )");
-          out_.number(std::uint64_t{n.level});
-        } else {
-          text_member(true, depth + 1, R"("level": )", n.level);
-        }
-        member(true, depth + 1, R"("children": )");
-        if (!n.children.empty()) return &n.children;
-        out_.literal("[]");
-        tail(n, depth);
+    return node.visit([&](const auto& n) { return head(n, depth); });
+  }
+  template <class T>
+  const std::vector<Node>* head(const T& n, int depth) {
+    out_.put('{');
+    member(false, depth + 1, R"("type": )");
+    out_.put('"');
+    out_.raw(T::kTypeName);
+    out_.put('"');
+    if constexpr (kHoldsBlocks<T>) {
+      if constexpr (std::is_same_v<T, SectionNode>) {
+        text_member(true, depth + 1, R"("number": )", n.number);
+        text_member(true, depth + 1, R"("title": )", n.title);
+        member(true, depth + 1, R"("level": )");
+        out_.number(std::uint64_t{n.level});
       } else {
-        members(n, depth + 1);
-        close(depth, '}');
+        text_member(true, depth + 1, R"("level": )", n.level);
       }
-      return nullptr;
-    });
+      member(true, depth + 1, R"("children": )");
+      if (!n.children.empty()) return &n.children;
+      out_.literal("[]");
+      tail(n, depth);
+    } else {
+      members(n, depth + 1);
+      close(depth, '}');
+    }
+    return nullptr;
   }
 
   // The members after "children" of a section or an admonition at depth, and its end.
@@ -286,28 +281,27 @@ class TreeWriter {
   // Writes a value: a scalar whole, an array or object with members only its opening,
   // pushing it for values() to go on with.
   void open_value(const JsonValue& value) {
-    std::visit(
-        [&](const auto& v) {
-          using T = std::decay_t<decltype(v)>;
-          if constexpr (std::is_same_v<T, std::nullptr_t>) {
-            out_.literal("null");
-          } else if constexpr (std::is_same_v<T, bool>) {
-            v ? out_.literal("true") : out_.literal("false");
-          } else if constexpr (std::is_same_v<T, std::string>) {
-            out_.string(v);
-          } else if constexpr (std::is_same_v<T, JsonArray>) {
-            if (v.empty()) return out_.literal("[]");
-            out_.put('[');
-            value_stack_.push_back({&v, nullptr, 0, {}});
-          } else if constexpr (std::is_same_v<T, JsonObject>) {
-            if (v.empty()) return out_.literal("{}");
-            out_.put('{');
-            value_stack_.push_back({nullptr, &v, 0, v.begin()});
-          } else {
-            out_.number(v);
-          }
-        },
-        value.value);
+    std::visit([&](const auto& v) { open(v); }, value.value);
+  }
+  template <class T>
+  void open(const T& v) {
+    if constexpr (std::is_same_v<T, std::nullptr_t>) {
+      out_.literal("null");
+    } else if constexpr (std::is_same_v<T, bool>) {
+      v ? out_.literal("true") : out_.literal("false");
+    } else if constexpr (std::is_same_v<T, std::string>) {
+      out_.string(v);
+    } else if constexpr (std::is_same_v<T, JsonArray>) {
+      if (v.empty()) return out_.literal("[]");
+      out_.put('[');
+      value_stack_.push_back({&v, nullptr, 0, {}});
+    } else if constexpr (std::is_same_v<T, JsonObject>) {
+      if (v.empty()) return out_.literal("{}");
+      out_.put('{');
+      value_stack_.push_back({nullptr, &v, 0, v.begin()});
+    } else {
+      out_.number(v);
+    }
   }
 
   // The open arrays and objects on the value stack, the one at level k at depth + k.
@@ -338,7 +332,6 @@ class TreeWriter {
     JsonObject::const_iterator member;
   };
 
-  Out& out_;
   std::vector<ListFrame<Node>> block_stack_;
   std::vector<ListFrame<ListItemNode>> item_stack_;
   std::vector<ValueFrame> value_stack_;
@@ -346,10 +339,20 @@ class TreeWriter {
 
 }  // namespace
 
-std::size_t pretty_json_size(const Document& document) {
+namespace {
+
+std::size_t exact_size(const Document& document, const ChildrenJson* children) {
   json::Measure measure;
-  TreeWriter<json::Measure>(measure).document(document);
+  TreeWriter<json::Measure>(measure).document(document, children);
   return measure.size();
+}
+
+}  // namespace
+
+std::size_t pretty_json_size(const Document& document) { return exact_size(document, nullptr); }
+
+std::size_t pretty_json_size(const Document& head, const ChildrenJson& children) {
+  return exact_size(head, &children);
 }
 
 std::string document_to_pretty_json(const Document& document) {
@@ -365,24 +368,32 @@ std::string document_to_pretty_json(const Document& document) {
   return text;
 }
 
-JsonText pretty_json_text(const Document& document) {
+namespace {
+
+JsonText json_text(const Document& document, const ChildrenJson* children) {
   JsonText text;
   std::size_t room = 0;
   if (address_space_unlimited()) {
     json::Measure bound(json::Measure::Strings::kLongest);
-    TreeWriter<json::Measure>(bound).document(document);
+    TreeWriter<json::Measure>(bound).document(document, children);
     room = bound.size();
     text.bytes.reset(new (std::nothrow) char[room + json::Store::kSlack]);
   }
   if (!text.bytes) {
-    room = pretty_json_size(document);
+    room = exact_size(document, children);
     text.bytes.reset(new char[room + json::Store::kSlack]);
   }
   json::Store store(text.bytes.get());
-  TreeWriter<json::Store>(store).document(document);
+  TreeWriter<json::Store>(store).document(document, children);
   text.size = static_cast<std::size_t>(store.end() - text.bytes.get());
   assert(text.size <= room);
   return text;
 }
+
+}  // namespace
+
+JsonText pretty_json_text(const Document& document) { return json_text(document, nullptr); }
+
+JsonText pretty_json_text(const Document& head, const ChildrenJson& children) { return json_text(head, &children); }
 
 }  // namespace scrivlet::document

@@ -10,6 +10,11 @@
 
 namespace scrivlet::document {
 
+namespace json {
+class Measure;
+class Store;
+}  // namespace json
+
 // The document as pretty JSON, without a final line feed. The text is measured first and
 // then written into one allocation of exactly its size, so a text too large to hold fails
 // with std::bad_alloc before any of it is made.
@@ -28,5 +33,20 @@ struct JsonText {
 // be had, it is measured first, and a text too large to hold fails with std::bad_alloc before
 // any of it is made.
 JsonText pretty_json_text(const Document& document);
+
+// The value of a document's "children" member for a document whose blocks are held elsewhere
+// (the parser's flat form), written from where the member's key ends, at depth 1, through
+// either output of the JSON writer (document/json_output.hpp).
+class ChildrenJson {
+ public:
+  virtual void write(json::Measure& out) const = 0;
+  virtual void write(json::Store& out) const = 0;
+
+ protected:
+  ~ChildrenJson() = default;
+};
+
+// pretty_json_text of head with its "children" written by children.
+JsonText pretty_json_text(const Document& head, const ChildrenJson& children);
 
 }  // namespace scrivlet::document

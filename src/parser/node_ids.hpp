@@ -9,6 +9,11 @@
 
 namespace scrivlet::parser {
 
+// A section number as written without its trailing full stops, as its section's id has it.
+inline std::string_view trim_number(std::string_view raw_number) {
+  return raw_number.substr(0, raw_number.find_last_not_of('.') + 1);
+}
+
 // The prefix, then "-" and each non-empty part with its spaces as "_".
 std::string make_node_id(std::string_view prefix, std::initializer_list<std::string_view> parts);
 

@@ -5,6 +5,7 @@
 
 #include "common/error.hpp"
 #include "document/document.hpp"
+#include "parser/flat_document.hpp"
 
 namespace scrivlet::parser {
 
@@ -15,5 +16,9 @@ Result<document::Document> parse_text(std::string_view text);
 // parse_text for a text already known to be valid UTF-8, as read_file_text returns it: the
 // encoding, checked once on reading, is not checked again.
 Result<document::Document> parse_validated_text(std::string_view text);
+
+// parse_validated_text without expanding the tree: the flat form, whose texts are views into
+// text, so text must outlive it.
+Result<FlatDocument> parse_flat_text(std::string_view text);
 
 }  // namespace scrivlet::parser

@@ -119,12 +119,10 @@ class Numbering {
 
 }  // namespace
 
-Result<std::vector<Node>> parse_sections(const Lines& lines, std::size_t body_start, const LinePatterns& patterns) {
+Status parse_sections(const Lines& lines, std::size_t body_start, const LinePatterns& patterns, FlatDocument& flat) {
   constexpr std::size_t kMaxLevel = 255;
-  std::vector<Node> sections;
   Numbering numbering;
   Components components;  // one list for every heading, so its room is kept
-  std::vector<FlatBulletItem> flat_items;  // likewise for the items of every bullet list
   std::size_t i = body_start;
   while (i < lines.size()) {
     if (is_blank(lines[i])) {
@@ -135,8 +133,8 @@ Result<std::vector<Node>> parse_sections(const Lines& lines, std::size_t body_st
     const auto heading = validated_heading(lines, i, body_start, patterns.heading);
     if (!heading) return line_error(line_number, "Content outside sections is not allowed.");
     const std::string_view raw_number = heading->group(1);
-    const std::string title(trim_white(heading->group(2)));
-    const std::string_view trimmed_number = raw_number.substr(0, raw_number.find_last_not_of('.') + 1);
+    const std::string_view title = trim_white(heading->group(2));
+    const std::string_view trimmed_number = trim_number(raw_number);
 
     components.clear();
     std::size_t piece_start = 0;
@@ -153,20 +151,13 @@ Result<std::vector<Node>> parse_sections(const Lines& lines, std::size_t body_st
       return std::move(accepted).error();
     }
 
-    auto content = parse_section_content(lines, i + 1, body_start, raw_number, patterns, flat_items);
-    if (!content) return std::move(content).error();
-
-    SectionNode section;
-    section.number = std::string(raw_number);
-    section.title = title;
-    section.level = static_cast<std::uint8_t>(components.size());
-    section.children = std::move(content->children);
-    section.node_id = make_node_id("sec", {trimmed_number});
-    section.source = SourceInfo{line_number};
-    sections.push_back(std::move(section));
-    i = content->next;
+    auto next = parse_section_content(lines, i + 1, body_start, patterns, flat);
+    if (!next) return std::move(next).error();
+    flat.sections.push_back(FlatSection{raw_number, title, line_number, flat.blocks.size(),
+                                        static_cast<std::uint8_t>(components.size())});
+    i = *next;
   }
-  return sections;
+  return {};
 }
 
 }  // namespace scrivlet::parser

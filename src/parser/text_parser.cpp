@@ -125,6 +125,12 @@ Result<Document> parse_text(std::string_view text) {
 }
 
 Result<Document> parse_validated_text(std::string_view text) {
+  auto flat = parse_flat_text(text);
+  if (!flat) return std::move(flat).error();
+  return to_document(*flat);
+}
+
+Result<FlatDocument> parse_flat_text(std::string_view text) {
   assert(is_valid_utf8(text));
   const Lines lines = split_lines(text);
   if (auto rules = check_line_rules(text, lines); !rules) return std::move(rules).error();
@@ -145,18 +151,17 @@ Result<Document> parse_validated_text(std::string_view text) {
 
   auto cover = parse_cover(lines, cover_end, patterns);
   if (!cover) return std::move(cover).error();
-  auto sections = parse_sections(lines, body_start, patterns);
-  if (!sections) return std::move(sections).error();
+  FlatDocument flat;
+  if (auto sections = parse_sections(lines, body_start, patterns, flat); !sections) return std::move(sections).error();
 
-  Document document;
-  document.cover = DocumentCover{"cover", cover->title, cover->subtitle.value_or(""),
-                                 cover->description.value_or(""), cover->metadata};
-  document.title = std::move(cover->title);
-  document.subtitle = std::move(cover->subtitle);
-  document.description = std::move(cover->description);
-  document.metadata = std::move(cover->metadata);
-  document.children = std::move(*sections);
-  return document;
+  Document& head = flat.head;
+  head.cover = DocumentCover{"cover", cover->title, cover->subtitle.value_or(""), cover->description.value_or(""),
+                             cover->metadata};
+  head.title = std::move(cover->title);
+  head.subtitle = std::move(cover->subtitle);
+  head.description = std::move(cover->description);
+  head.metadata = std::move(cover->metadata);
+  return flat;
 }
 
 }  // namespace scrivlet::parser

@@ -11,20 +11,14 @@
 #include "common/error.hpp"
 #include "document/document.hpp"
 #include "parser/decimal.hpp"
+#include "parser/flat_document.hpp"
 #include "parser/line_patterns.hpp"
 #include "parser/node_ids.hpp"
 
 namespace scrivlet::parser {
 
-using document::BulletListNode;
 using document::Document;
 using document::DocumentCover;
-using document::ListItemNode;
-using document::Node;
-using document::OrderedListNode;
-using document::ParagraphNode;
-using document::SectionNode;
-using document::SourceInfo;
 using document::TextMap;
 
 // A message about one line: "Line {n}: {text}", n counted from 1.
@@ -66,23 +60,12 @@ std::size_t paragraph_end(const Lines& lines, std::size_t start, std::size_t end
 CollectedLines collect_paragraph_lines(const Lines& lines, std::size_t start, std::size_t end,
                                        const ParagraphStops& stops);
 
-Result<std::vector<Node>> parse_sections(const Lines& lines, std::size_t body_start, const LinePatterns& patterns);
+// Reads the body from body_start on into flat's sections, blocks and items.
+Status parse_sections(const Lines& lines, std::size_t body_start, const LinePatterns& patterns, FlatDocument& flat);
 
-struct SectionContent {
-  std::vector<Node> children;
-  std::size_t next = 0;  // the next validated heading, or the number of lines
-};
-
-struct FlatBulletItem {
-  std::string_view text;  // trimmed, a view into the source
-  unsigned level = 0;
-  std::size_t line = 0;      // 1-based
-  std::size_t position = 0;  // place within its list, all levels counted
-};
-
-// flat_items: room for the items of a bullet list, kept by the caller from one section to the next.
-Result<SectionContent> parse_section_content(const Lines& lines, std::size_t start, std::size_t body_start,
-                                             std::string_view raw_number, const LinePatterns& patterns,
-                                             std::vector<FlatBulletItem>& flat_items);
+// Reads the blocks of the section whose heading is line start - 1 into flat's blocks and
+// items, and returns the next validated heading's index, or the number of lines.
+Result<std::size_t> parse_section_content(const Lines& lines, std::size_t start, std::size_t body_start,
+                                          const LinePatterns& patterns, FlatDocument& flat);
 
 }  // namespace scrivlet::parser
