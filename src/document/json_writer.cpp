@@ -19,9 +19,10 @@ struct ListFrame {
 };
 
 // Walks a document in the order of its JSON text and hands every piece to Out, which
-// measures it (json::Measure) or stores it (json::Store). Every kind of nesting (blocks
-// in sections and admonitions, list items, render-hint values) is walked with a stack on
-// the heap, so a deep tree costs memory, never call stack.
+// measures it (json::Measure) or stores it (json::Store). Every kind of nesting (blocks in
+// sections and admonitions, list items, render-hint values) is walked with a stack on the
+// heap, so a deep tree costs memory, never call stack. parser/flat_document.cpp writes the
+// same layout for the parser's flat form: a change to one is a change to both.
 template <class Out>
 class TreeWriter : json::PrettyLines<Out> {
   using Lines = json::PrettyLines<Out>;

@@ -1,5 +1,6 @@
 #include "parser/flat_document.hpp"
 
+#include <cassert>
 #include <optional>
 #include <span>
 #include <string>
@@ -38,7 +39,10 @@ class SectionIds {
   }
 
   // The ids of the last list's items, by their place in the list (all levels counted).
-  const NumberedIds& items() const { return *items_; }
+  const NumberedIds& items() const {
+    assert(items_);
+    return *items_;
+  }
 
  private:
   const NumberedIds& heads(std::optional<NumberedIds>& kind, std::string_view prefix) {
@@ -123,6 +127,8 @@ class FlatChildren final : public document::ChildrenJson {
    public:
     explicit Writer(Out& out) : Lines(out) {}
 
+    // Written for any flat form, as the tree writer is for any tree, though a parsed text
+    // has at least one section and a list at least one item.
     void children(const FlatDocument& flat) {
       if (flat.sections.empty()) return out_.literal("[]");
       out_.put('[');
@@ -131,12 +137,16 @@ class FlatChildren final : public document::ChildrenJson {
           flat,
           [&](const FlatSection& section, const SectionIds&, std::size_t blocks) {
             section_head(section, &section == &flat.sections.front());
-            blocks == 0 ? out_.literal("[]") : out_.put('[');
+            if (blocks == 0) {
+              out_.literal("[]");
+            } else {
+              out_.put('[');
+            }
             written = 0;
           },
           [&](const FlatBlock& block, const std::string& id, std::span<const FlatItem> items, const SectionIds& ids) {
             out_.line_break(written++ > 0, 4);
-            this->block(block, id, items, ids);
+            write_block(block, id, items, ids);
           },
           [&](const FlatSection& section, const SectionIds& ids, std::size_t blocks) {
             if (blocks > 0) close(3, ']');
@@ -167,7 +177,7 @@ class FlatChildren final : public document::ChildrenJson {
       close(2, '}');
     }
 
-    void block(const FlatBlock& block, std::string_view id, std::span<const FlatItem> items, const SectionIds& ids) {
+    void write_block(const FlatBlock& block, std::string_view id, std::span<const FlatItem> items, const SectionIds& ids) {
       out_.put('{');
       switch (block.kind) {
         case Kind::kParagraph:
@@ -220,7 +230,8 @@ class FlatChildren final : public document::ChildrenJson {
       close(depth, '}');
     }
 
-    std::size_t open_items_[3] = {};  // the open item of each level, by its place in the list
+    // The open item of levels 0 and 1, by its place in the list (one at level 2 holds none).
+    std::size_t open_items_[2] = {};
   };
 
   const FlatDocument& flat_;

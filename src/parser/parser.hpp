@@ -1,6 +1,8 @@
 #pragma once
-// The TEXT parser: a whole TEXT source to the BASE document tree.
+// The TEXT parser: a whole TEXT source to the BASE document tree, or to the flat form the
+// tree is expanded from.
 
+#include <string>
 #include <string_view>
 
 #include "common/error.hpp"
@@ -13,12 +15,12 @@ namespace scrivlet::parser {
 // not valid UTF-8 fails with "stream did not contain valid UTF-8".
 Result<document::Document> parse_text(std::string_view text);
 
-// parse_text for a text already known to be valid UTF-8, as read_file_text returns it: the
-// encoding, checked once on reading, is not checked again.
+// parse_text for a text already known to be valid UTF-8: the encoding is not checked again.
 Result<document::Document> parse_validated_text(std::string_view text);
 
 // parse_validated_text without expanding the tree: the flat form, whose texts are views into
-// text, so text must outlive it.
+// text, so text must outlive it (hence no temporary string).
 Result<FlatDocument> parse_flat_text(std::string_view text);
+Result<FlatDocument> parse_flat_text(std::string&& text) = delete;
 
 }  // namespace scrivlet::parser

@@ -1,3 +1,5 @@
+#include <cassert>
+
 #include "common/utf8.hpp"
 #include "parser/text_parser_internal.hpp"
 
@@ -99,7 +101,9 @@ class SectionReader {
       flat_.items.push_back(FlatItem{trim_white(bullet->group(2)), level});
     }
     // Each item is at most one level below the one before, so the list nests properly
-    // exactly when it starts at the top level; the lines are all checked first.
+    // exactly when it starts at the top level; the lines are all checked first. The first
+    // line was read as a bullet before this was called, so the list has an item.
+    assert(flat_.items.size() > first);
     if (flat_.items[first].level != 0) return line_error(first_line, "Invalid nested bullet structure.");
     add_block(Kind::kBulletList);
     return j;

@@ -2,9 +2,7 @@
 // The pieces of the TEXT parser, shared by its source files and the unit tests.
 
 #include <cstddef>
-#include <cstdint>
 #include <optional>
-#include <string>
 #include <string_view>
 #include <vector>
 

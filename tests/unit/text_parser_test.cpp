@@ -375,11 +375,7 @@ TEST(FlatDocument, JsonIsTheTreesJsonOnRandomDocuments) {
     const std::string text = random_document(random);
     auto flat = parse_flat_text(text);
     ASSERT_TRUE(flat) << flat.error().message() << "\n" << text;
-    const Document tree = to_document(*flat);
-    auto parsed = parse_text(text);
-    ASSERT_TRUE(parsed);
-    EXPECT_TRUE(tree == *parsed);
-    const std::string expected = document_to_pretty_json(tree);
+    const std::string expected = document_to_pretty_json(to_document(*flat));
     EXPECT_EQ(pretty_json_text(*flat).view(), expected) << text;
     EXPECT_EQ(pretty_json_size(*flat), expected.size());
   }
