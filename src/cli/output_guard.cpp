@@ -39,8 +39,7 @@ std::optional<std::string> link_target(const std::string& path) {
   if (n <= 0 || static_cast<std::size_t>(n) == sizeof buffer) return std::nullopt;
   std::string target(buffer, static_cast<std::size_t>(n));
   if (target.front() == '/') return target;
-  const std::string parent = parent_path(path);
-  return parent.empty() ? target : join_path(parent, target);
+  return join_path(parent_path(path), target);
 }
 
 // Where writing to a path that does not exist creates the file: a dangling link leads on to
