@@ -57,7 +57,6 @@ class BlockWriter {
   void write_list(const std::vector<document::ListItemNode>& items, bool bullet);
   void write_figure(const document::FigureNode& figure);
   void write_code_block(const document::CodeBlockNode& code);
-  void write_table(const document::TableNode& table);
 
   PageText& page_;
   const fills::FillCuts& cuts_;
