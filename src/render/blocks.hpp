@@ -68,6 +68,8 @@ class BlockWriter {
 // The HTML of a node alone, or what its switched-off component leaves.
 std::string render_block(const document::Node& node, const BlockContext& context);
 
+// The title hint when it is a string, as stored; else null.
+const std::string* admonition_title_hint(const document::AdmonitionNode& admonition);
 // The title hint trimmed when it is a non-blank string, else the level as stored.
 std::string admonition_title(const document::AdmonitionNode& admonition);
 
