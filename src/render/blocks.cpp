@@ -261,15 +261,17 @@ std::string render_block(const Node& node, const BlockContext& context) {
   return out;
 }
 
+const std::string* admonition_title_hint(const document::AdmonitionNode& admonition) {
+  if (!admonition.render_hints) return nullptr;
+  const auto it = admonition.render_hints->find("title");
+  if (it == admonition.render_hints->end()) return nullptr;
+  return std::get_if<std::string>(&it->second.value);
+}
+
 std::string admonition_title(const document::AdmonitionNode& admonition) {
-  if (admonition.render_hints) {
-    const auto it = admonition.render_hints->find("title");
-    if (it != admonition.render_hints->end()) {
-      if (const auto* title = std::get_if<std::string>(&it->second.value)) {
-        const std::string_view trimmed = trim_white(*title);
-        if (!trimmed.empty()) return std::string(trimmed);
-      }
-    }
+  if (const std::string* title = admonition_title_hint(admonition)) {
+    const std::string_view trimmed = trim_white(*title);
+    if (!trimmed.empty()) return std::string(trimmed);
   }
   return admonition.level;
 }

@@ -57,7 +57,6 @@ class BlockWriter {
   void write_list(const std::vector<document::ListItemNode>& items, bool bullet);
   void write_figure(const document::FigureNode& figure);
   void write_code_block(const document::CodeBlockNode& code);
-  void write_table(const document::TableNode& table);
 
   PageText& page_;
   const fills::FillCuts& cuts_;
@@ -69,6 +68,8 @@ class BlockWriter {
 // The HTML of a node alone, or what its switched-off component leaves.
 std::string render_block(const document::Node& node, const BlockContext& context);
 
+// The title hint when it is a string, as stored; else null.
+const std::string* admonition_title_hint(const document::AdmonitionNode& admonition);
 // The title hint trimmed when it is a non-blank string, else the level as stored.
 std::string admonition_title(const document::AdmonitionNode& admonition);
 

@@ -1,6 +1,5 @@
 #include "render/byte_scan.hpp"
 
-#include <algorithm>
 #include <array>
 
 #if defined(__SSE2__)
@@ -63,22 +62,6 @@ std::size_t next_in_blocks(std::string_view text, std::size_t pos, const ByteSet
   return hits != 0 ? pos + static_cast<std::size_t>(__builtin_ctz(hits)) : text.size();
 }
 
-bool ascii_blocks(std::string_view text) {
-  __m128i high = _mm_setzero_si128();
-  std::size_t pos = 0;
-  for (; pos + 16 <= text.size(); pos += 16) {
-    high = _mm_or_si128(high, _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + pos)));
-  }
-  if (pos < text.size()) {
-    if (text.size() < 16) {
-      return _mm_movemask_epi8(high) == 0 &&
-             std::all_of(text.begin() + pos, text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    }
-    high = _mm_or_si128(high, _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + text.size() - 16)));
-  }
-  return _mm_movemask_epi8(high) == 0;
-}
-
 std::size_t count_in_blocks(std::string_view text) {
   std::size_t count = 0;
   std::size_t pos = 0;
@@ -108,14 +91,6 @@ std::size_t count_in_blocks(std::string_view text) {
 #endif
 
 }  // namespace
-
-bool is_ascii(std::string_view text) {
-#if defined(__SSE2__)
-  return ascii_blocks(text);
-#else
-  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-#endif
-}
 
 std::size_t next_escaped(std::string_view text, std::size_t pos) {
 #if defined(__SSE2__)

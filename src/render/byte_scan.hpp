@@ -14,6 +14,4 @@ std::size_t next_inline_stop(std::string_view text, std::size_t pos);
 // How many bytes next_inline_stop stops at.
 std::size_t count_inline_stops(std::string_view text);
 
-bool is_ascii(std::string_view text);
-
 }  // namespace scrivlet::render

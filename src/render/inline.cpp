@@ -255,7 +255,7 @@ std::pair<std::string_view, std::string_view> split_trailing_punct(std::string_v
 }
 
 std::string_view as_valid_utf8(std::string_view text, std::string& storage) {
-  if (is_ascii(text) || is_valid_utf8(text)) return text;
+  if (is_valid_utf8(text)) return text;
   storage = to_utf8_lossy(text);
   return storage;
 }

@@ -119,7 +119,8 @@ struct BlockBound {
   }
   std::size_t operator()(const document::AdmonitionNode& a) const {
     // Lower-casing makes at most three bytes of two.
-    const std::size_t title = a.render_hints ? std::max(a.level.size(), hint_title_size(a)) : a.level.size();
+    const std::string* hint = admonition_title_hint(a);
+    const std::size_t title = hint ? std::max(a.level.size(), hint->size()) : a.level.size();
     return FillBound(cuts.admonition)
         .slot(kAdmonitionLevel, escaped(a.level.size() * 3 / 2 + 1))
         .slot(kAdmonitionTitle, escaped(title))
@@ -173,12 +174,6 @@ struct BlockBound {
         .slot(kListClass, 16)
         .slot(kListItems, on.list_item ? items_bound(items, count, pending) : 0)
         .size();
-  }
-  static std::size_t hint_title_size(const document::AdmonitionNode& a) {
-    const auto it = a.render_hints->find("title");
-    if (it == a.render_hints->end()) return 0;
-    const auto* title = std::get_if<std::string>(&it->second.value);
-    return title ? title->size() : 0;
   }
 };
 

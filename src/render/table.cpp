@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "common/csv.hpp"
-#include "render/fills.hpp"
 #include "render/inline.hpp"
 
 namespace scrivlet::render {

@@ -71,9 +71,7 @@ class TemplateCut {
   // placeholders: the fill's pairs in their order, each "{NAME}" and none twice.
   TemplateCut(std::string_view tmpl, std::span<const std::string_view> placeholders, SlotNames& names);
 
-  std::string_view text() const { return template_; }
   std::size_t slot_count() const { return placeholders_.size(); }
-  std::string_view placeholder(int slot) const { return placeholders_[slot]; }
   // False when the pieces could differ from tpl whatever the values: every fill uses tpl.
   bool sliceable() const { return sliceable_; }
   const std::vector<Piece>& pieces() const { return pieces_; }
