@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <iterator>
 #include <sstream>
 
 #include "document/json_writer.hpp"
@@ -465,26 +464,6 @@ TEST(MergeScale, ManyEntriesOnALargeTree) {
   EXPECT_EQ(ids(r->children.front().as<document::SectionNode>().children), "p0 inj-paragraph-1999");
 }
 
-// Frees a tree one level of admonitions at a time, innermost first, so that no destructor call
-// goes deeper than one level whatever the tree's own destructor does.
-void free_level_by_level(document::Document& doc) {
-  std::vector<std::vector<document::Node>> levels;
-  levels.push_back(std::move(doc.children));
-  while (!levels.back().empty()) {
-    std::vector<document::Node> inner;
-    for (auto& node : levels.back()) {
-      std::vector<document::Node>* children = nullptr;
-      if (auto* s = node.get_if<SectionNode>()) children = &s->children;
-      if (auto* a = node.get_if<AdmonitionNode>()) children = &a->children;
-      if (!children) continue;
-      std::move(children->begin(), children->end(), std::back_inserter(inner));
-      children->clear();
-    }
-    levels.push_back(std::move(inner));
-  }
-  while (!levels.empty()) levels.pop_back();
-}
-
 TEST(MergeScale, HundredThousandWrapsNestAsDeepOnAnOrdinaryStack) {
   // One entry written once and aliased: each wraps block 0 of section 1, the admonition the
   // entry before it made.
@@ -514,7 +493,6 @@ TEST(MergeScale, HundredThousandWrapsNestAsDeepOnAnOrdinaryStack) {
   }
   EXPECT_EQ(depth, kEntries);
   EXPECT_EQ(testing::node_id(*node), "p0");
-  free_level_by_level(*r);
 }
 
 TEST(MergeScale, HundredThousandBlocksPlacedIntoOneSection) {
