@@ -107,6 +107,12 @@ std::vector<ListItemNode> nested_items(std::span<const FlatItem> items, std::siz
   return out;
 }
 
+// A list's items as a tree; an ordered list's are all at the top level.
+std::vector<ListItemNode> item_tree(std::span<const FlatItem> items, const NumberedIds& ids) {
+  std::size_t at = 0;
+  return nested_items(items, at, 0, ids);
+}
+
 // The "children" of the flat form's document, as the tree writer writes a parsed tree's:
 // sections at depth 2, their blocks at depth 4, items from depth 6 on.
 class FlatChildren final : public document::ChildrenJson {
@@ -261,20 +267,12 @@ document::Document to_document(const FlatDocument& flat) {
           case Kind::kParagraph:
             section->children.emplace_back(document::ParagraphNode{std::string(b.text), std::move(id)});
             return;
-          case Kind::kBulletList: {
-            std::size_t at = 0;
-            section->children.emplace_back(document::BulletListNode{nested_items(items, at, 0, ids.items()), std::move(id)});
+          case Kind::kBulletList:
+            section->children.emplace_back(document::BulletListNode{item_tree(items, ids.items()), std::move(id)});
             return;
-          }
-          case Kind::kOrderedList: {
-            std::vector<ListItemNode> list;
-            list.reserve(items.size());
-            for (std::size_t at = 0; at < items.size(); ++at) {
-              list.push_back(ListItemNode{std::string(items[at].text), {}, ids.items()(at)});
-            }
-            section->children.emplace_back(document::OrderedListNode{std::move(list), std::move(id)});
+          case Kind::kOrderedList:
+            section->children.emplace_back(document::OrderedListNode{item_tree(items, ids.items()), std::move(id)});
             return;
-          }
         }
       },
       [](const FlatSection&, const SectionIds&, std::size_t) {});

@@ -14,27 +14,12 @@ bool is_ascii_digit(unsigned char c) { return c >= '0' && c <= '9'; }
 
 unsigned char byte_at(std::string_view line, std::size_t pos) { return static_cast<unsigned char>(line[pos]); }
 
-// Whether the character at pos is white space; pos < line.size().
-bool white_at(std::string_view line, std::size_t pos) {
-  const unsigned char c = byte_at(line, pos);
-  if (c < 0x80) return c == ' ' || (c >= 0x09 && c <= 0x0D);
-  return is_white_space(decode_utf8(line, pos));
-}
+// Whether the character at pos is white space.
+bool white_at(std::string_view line, std::size_t pos) { return is_white_space(decode_utf8(line, pos)); }
 
 // The end of the run of white space from pos.
 std::size_t white_run_end(std::string_view line, std::size_t pos) {
-  while (pos < line.size()) {
-    const unsigned char c = byte_at(line, pos);
-    if (c < 0x80) {
-      if (!(c == ' ' || (c >= 0x09 && c <= 0x0D))) break;
-      ++pos;
-      continue;
-    }
-    std::size_t next = pos;
-    if (!is_white_space(decode_utf8(line, next))) break;
-    pos = next;
-  }
-  return pos;
+  return line.size() - trim_white_start(line.substr(pos)).size();
 }
 
 // A character that is not ASCII where a digit could stand: white space ends the match,

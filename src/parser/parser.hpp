@@ -15,11 +15,9 @@ namespace scrivlet::parser {
 // not valid UTF-8 fails with "stream did not contain valid UTF-8".
 Result<document::Document> parse_text(std::string_view text);
 
-// parse_text for a text already known to be valid UTF-8: the encoding is not checked again.
-Result<document::Document> parse_validated_text(std::string_view text);
-
-// parse_validated_text without expanding the tree: the flat form, whose texts are views into
-// text, so text must outlive it (hence no temporary string).
+// parse_text without expanding the tree, for a text already known to be valid UTF-8 (the
+// encoding is not checked again): the flat form, whose texts are views into text, so text
+// must outlive it (hence no temporary string).
 Result<FlatDocument> parse_flat_text(std::string_view text);
 Result<FlatDocument> parse_flat_text(std::string&& text) = delete;
 

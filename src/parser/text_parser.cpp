@@ -121,10 +121,6 @@ Result<Cover> parse_cover(const Lines& lines, std::size_t end, const LinePattern
 Result<Document> parse_text(std::string_view text) {
   // The patterns match without re-checking the encoding, so it is checked once here.
   if (!is_valid_utf8(text)) return Error("stream did not contain valid UTF-8");
-  return parse_validated_text(text);
-}
-
-Result<Document> parse_validated_text(std::string_view text) {
   auto flat = parse_flat_text(text);
   if (!flat) return std::move(flat).error();
   return to_document(*flat);

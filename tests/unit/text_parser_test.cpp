@@ -316,9 +316,9 @@ TEST(TextParser, EncodingIsCheckedUnlessTheCallerHasChecked) {
   }
   const std::string text = kCover + "1 S\n\n\xC3\xA9t\xC3\xA9\n\n- a\n";
   auto checked = parse_text(text);
-  auto trusted = parse_validated_text(text);
+  auto trusted = parse_flat_text(text);
   ASSERT_TRUE(checked && trusted);
-  EXPECT_TRUE(*checked == *trusted);
+  EXPECT_TRUE(*checked == to_document(*trusted));
 }
 
 // A valid document of random sections (down to five levels, so some ids outgrow a short
