@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "document/document.hpp"
+#include "document/flat_document.hpp"
 #include "render/assets.hpp"
 #include "render/fills.hpp"
 #include "render/settings.hpp"
@@ -37,6 +38,8 @@ class BlockWriter {
 
   // Writes the blocks one after the other, each as its kind and switch make it.
   void write(std::span<const document::Node> blocks);
+  // The same for a parsed text's sections and their blocks.
+  void write(const document::FlatDocument& flat);
 
  private:
   // Blocks being written; when they belong to a section or admonition, its fill waits for
@@ -53,8 +56,11 @@ class BlockWriter {
   void open_fill(const document::Node& owner, const TemplateCut& cut, const Values& values, int content_slot,
                  const std::vector<document::Node>& blocks);
   void close(Frame& frame);
-  void write_paragraph(const document::ParagraphNode& paragraph);
+  void write_paragraph(std::string_view text);
   void write_list(const std::vector<document::ListItemNode>& items, bool bullet);
+  void write_list(std::span<const document::FlatItem> items, bool bullet);
+  template <class WriteItems>
+  void write_list_fill(bool bullet, const WriteItems& write_items);
   void write_figure(const document::FigureNode& figure);
   void write_code_block(const document::CodeBlockNode& code);
 

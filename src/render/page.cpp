@@ -30,15 +30,22 @@ bool reserve_room(std::string& out, std::size_t room) {
   return false;
 }
 
+// A page is rendered from a tree or from a parsed text's flat form: the head's fields and the
+// top-level blocks of each.
+const document::Document& head_of(const document::Document& document) { return document; }
+const document::Document& head_of(const document::FlatDocument& flat) { return flat.head; }
+std::span<const document::Node> blocks_of(const document::Document& document) { return document.children; }
+const document::FlatDocument& blocks_of(const document::FlatDocument& flat) { return flat; }
+
 // Room for the page, reserved before it is written: from the bound that reads no text where
 // the address space has no limit, else from the one that reads every text. Where neither can
 // be had, the page grows as it is written.
-void reserve_page_room(std::string& out, const document::Document& document, const FillCuts& cuts,
-                       const RenderSettings& settings) {
-  if (address_space_unlimited() && reserve_room(out, page_room(document, cuts, settings, TextCount::kWorstCase))) {
+template <class Source>
+void reserve_page_room(std::string& out, const Source& source, const FillCuts& cuts, const RenderSettings& settings) {
+  if (address_space_unlimited() && reserve_room(out, page_room(source, cuts, settings, TextCount::kWorstCase))) {
     return;
   }
-  reserve_room(out, page_room(document, cuts, settings, TextCount::kStops));
+  reserve_room(out, page_room(source, cuts, settings, TextCount::kStops));
 }
 
 // The cover's metadata when it has any, else the document's own.
@@ -127,13 +134,14 @@ bool fill_base_around(PageText& page, const FillCuts& cuts, std::span<const std:
 
 // The intro and the blocks, inside the layout when the outline is shown: the layout's text
 // before its content slot is written first, the body in place, then the rest.
-void write_body(PageText& page, const FillCuts& cuts, const document::Document& document,
-                const RenderSettings& settings, const AssetResolver& assets) {
+template <class Source>
+void write_body(PageText& page, const FillCuts& cuts, const Source& source, const RenderSettings& settings,
+                const AssetResolver& assets) {
   const PageParts parts(settings);
   BlockWriter blocks(page, cuts, settings, assets);
   const auto intro_and_blocks = [&] {
-    if (parts.intro) append_document_intro(page.text(), document);
-    blocks.write(document.children);
+    if (parts.intro) append_document_intro(page.text(), head_of(source));
+    blocks.write(blocks_of(source));
   };
   if (!parts.outline) return intro_and_blocks();
   // The outline title is the author's own markup: not escaped.
@@ -141,7 +149,7 @@ void write_body(PageText& page, const FillCuts& cuts, const document::Document& 
       settings.outline_title.empty() ? std::string_view("Outline") : std::string_view(settings.outline_title);
   const auto values = [&](int slot, std::string& out) {
     if (slot == kLayoutOutlineTitle) out += title;
-    if (slot == kLayoutOutline) append_outline(out, document.children, settings.outline_max_depth);
+    if (slot == kLayoutOutline) append_outline(out, blocks_of(source), settings.outline_max_depth);
   };
   FillWriter layout(page, cuts.layout);
   layout.write_pieces(values, kLayoutContent);
@@ -169,19 +177,18 @@ std::vector<std::string> base_values(const document::Document& document, const F
   return values;
 }
 
-}  // namespace
-
-std::string render_document(const document::Document& document, const TemplateSet& templates, const RenderSettings& settings,
-                            const AssetResolver& assets) {
+template <class Source>
+std::string render_page(const Source& source, const TemplateSet& templates, const RenderSettings& settings,
+                        const AssetResolver& assets) {
   const FillCuts cuts(templates);
   // The page is written front to back into one buffer. Room beyond what the page needs is
   // address space only, never touched, so a generous bound costs no memory, while growing
   // the buffer would hold the old and the new copy at once.
   std::string out;
-  reserve_page_room(out, document, cuts, settings);
+  reserve_page_room(out, source, cuts, settings);
   PageText page(out, cuts.names);
-  write_body(page, cuts, document, settings, assets);
-  const std::vector<std::string> values = base_values(document, cuts, settings, assets);
+  write_body(page, cuts, source, settings, assets);
+  const std::vector<std::string> values = base_values(head_of(source), cuts, settings, assets);
   if (fill_base_around(page, cuts, values)) return out;
 
   // The pairs filled in three runs (the same result as one), so that the body, by far the
@@ -190,6 +197,18 @@ std::string render_document(const document::Document& document, const TemplateSe
   for (std::size_t slot = 0; slot < kBase.size(); ++slot) pairs.emplace_back(kBase[slot], values[slot]);
   const std::string around = tpl(templates.base, std::span(pairs).first(kBaseBody));
   return tpl(tpl_with_owned_value(around, kBase[kBaseBody], std::move(out)), std::span(pairs).subspan(kBaseBody + 1));
+}
+
+}  // namespace
+
+std::string render_document(const document::Document& document, const TemplateSet& templates, const RenderSettings& settings,
+                            const AssetResolver& assets) {
+  return render_page(document, templates, settings, assets);
+}
+
+std::string render_document(const document::FlatDocument& flat, const TemplateSet& templates,
+                            const RenderSettings& settings, const AssetResolver& assets) {
+  return render_page(flat, templates, settings, assets);
 }
 
 void append_document_intro(std::string& out, const document::Document& document) {

@@ -1,9 +1,11 @@
 #pragma once
-// The HTML renderer: the FINAL document tree to one standalone HTML page.
+// The HTML renderer: the FINAL document tree, or a parsed text read without a sidecar, to one
+// standalone HTML page.
 
 #include <string>
 
 #include "document/document.hpp"
+#include "document/flat_document.hpp"
 #include "render/assets.hpp"
 
 namespace scrivlet::render {
@@ -16,5 +18,9 @@ std::string render_html(const document::Document& document);
 
 // The same with every file read through the given resolver.
 std::string render_html(const document::Document& document, const AssetResolver& assets);
+
+// The same page for a parsed text, read from its flat form without making the tree.
+std::string render_html(const document::FlatDocument& flat);
+std::string render_html(const document::FlatDocument& flat, const AssetResolver& assets);
 
 }  // namespace scrivlet::render

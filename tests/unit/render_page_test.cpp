@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
+#include <random>
 
+#include "parser/parser.hpp"
 #include "render/blocks.hpp"
 #include "render/outline.hpp"
 #include "render/page.hpp"
@@ -423,6 +426,55 @@ TEST(DocumentIntro, TitleSubtitleDescriptionAndMetadata) {
             "style=\"color:#5a6676;\"></p><p class=\"svt-paragraph\">one &lt;1&gt;<br/>\ntwo https://x.org</p>"
             "<ul class=\"svt-doc-meta\"><li><strong>Key&amp;</strong>: &lt;v&gt;</li><li><strong>Version</strong>: "
             "1</li><li><strong>_comments</strong>: c\nd</li></ul></section>");
+}
+
+// A build without a sidecar renders the parser's flat form instead of the tree it stands for:
+// the two pages must be the same bytes whatever the templates and switches make of them.
+TEST(FlatPage, IsTheTreesPageOnRandomDocuments) {
+  struct Variant {
+    const char* name;
+    std::function<void(TemplateSet&, RenderSettings&)> set;
+  };
+  const Variant variants[] = {
+      {"defaults", [](TemplateSet&, RenderSettings&) {}},
+      {"repeated and missing slots",
+       [](TemplateSet& t, RenderSettings& s) {
+         t.section = "<s>{TITLE}{CONTENT}{SECNUM}{CONTENT}{ANCHOR}{LEVEL}{HLEVEL}</s>";
+         t.list = "<{TAG} class={LIST_CLASS}>{ITEMS}{ITEMS}</{TAG}>";
+         t.paragraph = "{TEXT}|{TEXT}";
+         t.layout = "{OUTLINE}{CONTENT}{OUTLINE_TITLE}{OUTLINE}";
+         t.base = "{TITLE}{BODY}{HEADER}{BODY}";
+         s.header_left = "{metadata.author}";
+       }},
+      {"sections off", [](TemplateSet&, RenderSettings& s) { s.components["section"] = false; }},
+      {"paragraphs and items off",
+       [](TemplateSet&, RenderSettings& s) { s.components = {{"paragraph", false}, {"list_item", false}}; }},
+      {"lists off",
+       [](TemplateSet&, RenderSettings& s) { s.components = {{"bullet_list", false}, {"ordered_list", false}}; }},
+      {"no outline, intro or header",
+       [](TemplateSet&, RenderSettings& s) {
+         s.outline_enabled = false;
+         s.cover_enabled = false;
+         s.header_enabled = false;
+       }},
+      {"outline one level deep", [](TemplateSet&, RenderSettings& s) { s.outline_max_depth = 1; }},
+      {"outline five levels deep", [](TemplateSet&, RenderSettings& s) { s.outline_max_depth = 5; }},
+  };
+  testing::MemoryAssetResolver assets;
+  std::mt19937 random(1213);
+  for (int round = 0; round < 150; ++round) {
+    const std::string text = testing::random_text_document(random);
+    const auto flat = parser::parse_flat_text(text);
+    ASSERT_TRUE(flat) << flat.error().message() << "\n" << text;
+    const Document tree = parser::to_document(*flat);
+    for (const Variant& variant : variants) {
+      TemplateSet templates = builtin_templates();
+      RenderSettings settings;
+      variant.set(templates, settings);
+      ASSERT_EQ(render_document(*flat, templates, settings, assets), render_document(tree, templates, settings, assets))
+          << variant.name << "\n" << text;
+    }
+  }
 }
 
 TEST(RenderDepth, AHundredThousandNestedAdmonitionsInLinearTimeOnASmallStack) {
