@@ -1,7 +1,7 @@
 // Any valid UTF-8 text through the TEXT parser and, when it parses, both JSON writers and both
 // ways of rendering: the tree's JSON text must be exactly as long as measured before writing
 // it; the text written from the parser's flat form must be the same bytes, as long as measured
-// too; and the page rendered from the flat form must be the page of the tree.
+// too; and the page rendered from the flat form, whole or in parts, must be the page of the tree.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -37,10 +37,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const scrivlet::render::TemplateSet templates = scrivlet::render::builtin_templates();
     const scrivlet::render::RenderSettings settings;
     const NoFiles assets;
-    if (scrivlet::render::render_document(*flat, templates, settings, assets) !=
-        scrivlet::render::render_document(document, templates, settings, assets)) {
-      std::abort();
-    }
+    const std::string page = scrivlet::render::render_document(document, templates, settings, assets);
+    if (scrivlet::render::render_document(*flat, templates, settings, assets) != page) std::abort();
+    // Handed on after every section where the page goes out in parts.
+    if (scrivlet::render::FlatPage(*flat, templates, settings, assets).text(1) != page) std::abort();
   }
   return 0;
 }

@@ -99,10 +99,12 @@ Status check_outputs(const BuildPlan& plan) {
   return refuse_overwriting(inputs, outputs);
 }
 
+Error write_failure(const std::string& path, const char* what, Error cause) {
+  return Error::wrap(std::string("failed to write ") + what + ": " + shown(path), std::move(cause));
+}
+
 Status write_output(const std::string& path, std::string_view data, const char* what) {
-  if (auto written = write_file(path, data); !written) {
-    return Error::wrap(std::string("failed to write ") + what + ": " + shown(path), std::move(written).error());
-  }
+  if (auto written = write_file(path, data); !written) return write_failure(path, what, std::move(written).error());
   return {};
 }
 
@@ -134,19 +136,11 @@ Result<T> in_directory(const std::string& directory, const std::function<Result<
   return result;
 }
 
-template <class Source>
-Result<std::string> render_source_in_directory(const std::string& base_directory, const Source& source) {
-  return in_directory<std::string>(base_directory, [&]() -> Result<std::string> { return render::render_html(source); });
-}
-
 }  // namespace
 
 Result<std::string> render_in_directory(const std::string& base_directory, const document::Document& final_document) {
-  return render_source_in_directory(base_directory, final_document);
-}
-
-Result<std::string> render_in_directory(const std::string& base_directory, const document::FlatDocument& flat) {
-  return render_source_in_directory(base_directory, flat);
+  return in_directory<std::string>(base_directory,
+                                   [&]() -> Result<std::string> { return render::render_html(final_document); });
 }
 
 namespace {
@@ -164,51 +158,88 @@ Result<document::Document> merge_sidecar(const BuildPlan& plan, const std::strin
 }
 
 // With a sidecar: the FINAL AST JSON when asked for, then the page, both from the merged tree.
-Result<std::string> build_with_sidecar(const BuildPlan& plan, const std::string& sidecar_file, ParsedText parsed) {
+Status build_with_sidecar(const BuildPlan& plan, const std::string& sidecar_file, ParsedText parsed) {
   auto final_document = merge_sidecar(plan, sidecar_file, std::move(parsed));
   if (!final_document) return std::move(final_document).error();
   if (plan.final_json_output) {
     if (auto written = write_json_output(*plan.final_json_output, *final_document, "FINAL AST JSON"); !written) {
-      return written.error();
+      return written;
     }
   }
   auto page = render_in_directory(plan.base_directory, *final_document);
   leave_to_exit(std::move(*final_document));
-  return page;
+  if (!page) return std::move(page).error();
+  return write_output(plan.html_output, *page, "output HTML file");
 }
 
+// Hands each part of the page to the output file, which is opened with the first part: a
+// page that fails before any of it is made (out of memory) leaves the file as it was.
+class FileSink final : public render::PageSink {
+ public:
+  explicit FileSink(const std::string& path) : path_(path) {}
+
+  void write(std::string_view part) override {
+    if (!file_ && !open()) return;
+    file_->write(part);
+  }
+
+  // The first failure to open, write or close the file.
+  Status close() {
+    if (!file_ && !open()) return std::move(*failure_);
+    return file_->close();
+  }
+
+ private:
+  bool open() {
+    if (failure_) return false;
+    auto file = FileWriter::open(path_);
+    if (!file) {
+      failure_ = std::move(file).error();
+      return false;
+    }
+    file_.emplace(std::move(*file));
+    return true;
+  }
+
+  const std::string& path_;
+  std::optional<FileWriter> file_;
+  std::optional<Error> failure_;
+};
+
 // Without a sidecar the FINAL tree is the BASE tree, so its JSON and the page are made from
-// the flat form, and no tree is made at all.
-Result<std::string> build_without_sidecar(const BuildPlan& plan, const ParsedText& parsed) {
+// the flat form, and no tree is made at all. The page's files are read in the base directory;
+// the page is then written from the start directory, in parts as it is made where it can be.
+Status build_without_sidecar(const BuildPlan& plan, const ParsedText& parsed) {
   // The directory is switched where the merge would run, so that a failure to switch stops
   // the build at the same step as with a sidecar: before the FINAL AST JSON is written.
-  if (auto switched = in_directory<void>(plan.base_directory, [] { return Status(); }); !switched) {
-    return std::move(switched).error();
-  }
+  if (auto switched = in_directory<void>(plan.base_directory, [] { return Status(); }); !switched) return switched;
   if (plan.final_json_output) {
     const document::JsonText json = parser::pretty_json_text(parsed.flat);
-    if (auto written = write_output(*plan.final_json_output, json.view(), "FINAL AST JSON"); !written) {
-      return written.error();
-    }
+    if (auto written = write_output(*plan.final_json_output, json.view(), "FINAL AST JSON"); !written) return written;
   }
-  return render_in_directory(plan.base_directory, parsed.flat);
+  auto page = in_directory<render::FlatPage>(plan.base_directory, [&]() -> Result<render::FlatPage> {
+    return render::read_page_files(parsed.flat, render::FsAssetResolver());
+  });
+  if (!page) return std::move(page).error();
+  FileSink sink(plan.html_output);
+  page->write(sink);
+  if (auto written = sink.close(); !written) return write_failure(plan.html_output, "output HTML file", std::move(written).error());
+  return {};
 }
 
 // The TEXT file parsed, the BASE AST JSON when asked for (written from the flat form), the
 // FINAL AST JSON when asked for, and the page.
-Result<std::string> build_html(const BuildPlan& plan) {
+Status build(const BuildPlan& plan) {
   auto parsed = read_base(plan.text_file);
   if (!parsed) return std::move(parsed).error();
   if (plan.base_json_output) {
     const document::JsonText json = parser::pretty_json_text(parsed->flat);
-    if (auto written = write_output(*plan.base_json_output, json.view(), "BASE AST JSON"); !written) {
-      return written.error();
-    }
+    if (auto written = write_output(*plan.base_json_output, json.view(), "BASE AST JSON"); !written) return written;
   }
   if (plan.sidecar_file) return build_with_sidecar(plan, *plan.sidecar_file, std::move(*parsed));
-  auto page = build_without_sidecar(plan, *parsed);
+  Status built = build_without_sidecar(plan, *parsed);
   leave_to_exit(std::move(*parsed));
-  return page;
+  return built;
 }
 
 }  // namespace
@@ -218,9 +249,7 @@ Status run_build(const BuildCommand& command) {
   if (!plan) return std::move(plan).error();
   plan->strict = !command.no_strict;
   if (auto refused = check_outputs(*plan); !refused) return refused;
-  auto html = build_html(*plan);
-  if (!html) return std::move(html).error();
-  return write_output(plan->html_output, *html, "output HTML file");
+  return build(*plan);
 }
 
 }  // namespace scrivlet::cli

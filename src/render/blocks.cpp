@@ -152,8 +152,8 @@ void append_flat_items(std::string& out, std::span<const document::FlatItem> ite
 }  // namespace
 
 BlockWriter::BlockWriter(PageText& page, const FillCuts& cuts, const RenderSettings& settings,
-                         const AssetResolver& assets)
-    : page_(page), cuts_(cuts), assets_(assets), on_(settings) {}
+                         const AssetResolver& assets, Flush flush)
+    : page_(page), cuts_(cuts), assets_(assets), on_(settings), flush_(std::move(flush)) {}
 
 void BlockWriter::write(std::span<const Node> blocks) {
   const std::size_t bottom = frames_.size();
@@ -247,18 +247,19 @@ void BlockWriter::write(const document::FlatDocument& flat) {
     }
   };
   for (const document::FlatSection& section : flat.sections) {
-    if (!on_.section) {
+    if (on_.section) {
+      const SectionValues values{section_head(section, id)};
+      FillWriter fill(page_, cuts_.section, SectionValues::kBraceless);
+      fill.write_pieces(values, kSectionContent);
+      fill.value_begins(kSectionContent);
       write_blocks(section.blocks_end);
-      continue;
+      fill.value_ends(kSectionContent);
+      fill.write_pieces(values);
+      fill.finish(values);
+    } else {
+      write_blocks(section.blocks_end);
     }
-    const SectionValues values{section_head(section, id)};
-    FillWriter fill(page_, cuts_.section, SectionValues::kBraceless);
-    fill.write_pieces(values, kSectionContent);
-    fill.value_begins(kSectionContent);
-    write_blocks(section.blocks_end);
-    fill.value_ends(kSectionContent);
-    fill.write_pieces(values);
-    fill.finish(values);
+    if (flush_) flush_();
   }
 }
 

@@ -4,6 +4,7 @@
 // while its blocks are written in place, so neither the stack nor the time grows with the
 // depth of nesting beyond the page itself.
 
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -34,7 +35,11 @@ struct BlockSwitches {
 
 class BlockWriter {
  public:
-  BlockWriter(PageText& page, const fills::FillCuts& cuts, const RenderSettings& settings, const AssetResolver& assets);
+  // Called after each section of a parsed text: where the page may go out in parts.
+  using Flush = std::function<void()>;
+
+  BlockWriter(PageText& page, const fills::FillCuts& cuts, const RenderSettings& settings, const AssetResolver& assets,
+              Flush flush = {});
 
   // Writes the blocks one after the other, each as its kind and switch make it.
   void write(std::span<const document::Node> blocks);
@@ -68,6 +73,7 @@ class BlockWriter {
   const fills::FillCuts& cuts_;
   const AssetResolver& assets_;
   const BlockSwitches on_;
+  Flush flush_;
   std::vector<Frame> frames_;
 };
 

@@ -8,25 +8,16 @@ namespace scrivlet::render {
 
 std::string render_html(const document::Document& document) { return render_html(document, FsAssetResolver()); }
 
-namespace {
-
-template <class Source>
-std::string render_with_files(const Source& source, const AssetResolver& assets) {
+std::string render_html(const document::Document& document, const AssetResolver& assets) {
   const RenderSettings settings = read_render_settings(assets);
   const TemplateSet templates = load_template_set(assets, settings);
-  return render_document(source, templates, settings, assets);
+  return render_document(document, templates, settings, assets);
 }
 
-}  // namespace
-
-std::string render_html(const document::Document& document, const AssetResolver& assets) {
-  return render_with_files(document, assets);
-}
-
-std::string render_html(const document::FlatDocument& flat) { return render_html(flat, FsAssetResolver()); }
-
-std::string render_html(const document::FlatDocument& flat, const AssetResolver& assets) {
-  return render_with_files(flat, assets);
+FlatPage read_page_files(const document::FlatDocument& flat, const AssetResolver& assets) {
+  RenderSettings settings = read_render_settings(assets);
+  TemplateSet templates = load_template_set(assets, settings);
+  return FlatPage(flat, std::move(templates), std::move(settings), assets);
 }
 
 }  // namespace scrivlet::render

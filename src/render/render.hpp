@@ -7,6 +7,7 @@
 #include "document/document.hpp"
 #include "document/flat_document.hpp"
 #include "render/assets.hpp"
+#include "render/page.hpp"
 
 namespace scrivlet::render {
 
@@ -19,8 +20,9 @@ std::string render_html(const document::Document& document);
 // The same with every file read through the given resolver.
 std::string render_html(const document::Document& document, const AssetResolver& assets);
 
-// The same page for a parsed text, read from its flat form without making the tree.
-std::string render_html(const document::FlatDocument& flat);
-std::string render_html(const document::FlatDocument& flat, const AssetResolver& assets);
+// Reads every file of a parsed text's page, as render_html does, and keeps the page ready to
+// be written (in parts where it can be) without reading any more: the page of a parsed text,
+// read from its flat form without making the tree.
+FlatPage read_page_files(const document::FlatDocument& flat, const AssetResolver& assets);
 
 }  // namespace scrivlet::render

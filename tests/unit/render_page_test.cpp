@@ -471,9 +471,78 @@ TEST(FlatPage, IsTheTreesPageOnRandomDocuments) {
       TemplateSet templates = builtin_templates();
       RenderSettings settings;
       variant.set(templates, settings);
-      ASSERT_EQ(render_document(*flat, templates, settings, assets), render_document(tree, templates, settings, assets))
-          << variant.name << "\n" << text;
+      const std::string expected = render_document(tree, templates, settings, assets);
+      ASSERT_EQ(render_document(*flat, templates, settings, assets), expected) << variant.name << "\n" << text;
+      // Handed on after every section where the page goes out in parts.
+      ASSERT_EQ(FlatPage(*flat, templates, settings, assets).text(1), expected) << variant.name << "\n" << text;
     }
+  }
+}
+
+// Keeps each part handed on.
+struct PartsSink final : PageSink {
+  void write(std::string_view part) override { parts.emplace_back(part); }
+  std::vector<std::string> parts;
+};
+
+// A page goes out in parts only where nothing written before a section ends is read again:
+// else it is made whole and handed on once. Either way it is the tree's page.
+TEST(FlatPage, GoesOutInPartsOnlyWhereNothingWrittenIsNeededAgain) {
+  const std::string cover = "T\n\n Author: A\n Version: v2024.01.31\n\n";
+  const std::string plain = cover + "1 One\n\nText a.io & <b>.\n\n- x\n  - y\n\n2 Two\n\n1) z\n\n2.1 Three\n\nLead\nmore\n";
+  // "{CSS_RESET}" in the body is filled by the plain fill of the base template.
+  const std::string braced = cover + "1 One\n\nText {CSS_RESET}\n\n2 Two\n\nmore\n";
+  struct Case {
+    const char* name;
+    const std::string& text;
+    std::function<void(TemplateSet&, RenderSettings&)> set;
+    bool in_parts;
+  };
+  const Case cases[] = {
+      {"plain text, built-in templates", plain, [](TemplateSet&, RenderSettings&) {}, true},
+      {"sections and outline off", plain,
+       [](TemplateSet&, RenderSettings& s) {
+         s.components["section"] = false;
+         s.outline_enabled = false;
+       },
+       true},
+      {"a \"{\" in the text", braced, [](TemplateSet&, RenderSettings&) {}, false},
+      {"a \"{\" in the outline title", plain, [](TemplateSet&, RenderSettings& s) { s.outline_title = "{TOC}"; },
+       false},
+      {"a \"{\" in the paragraph template's text", plain, [](TemplateSet& t, RenderSettings&) { t.paragraph = "{TEXT}{"; },
+       false},
+      {"a \"{\" in the list template's text", plain,
+       [](TemplateSet& t, RenderSettings&) { t.list = "<{TAG}>{ITEMS}{X}</{TAG}>"; }, false},
+      {"the section's content twice", plain,
+       [](TemplateSet& t, RenderSettings&) { t.section = "<s>{CONTENT}{CONTENT}</s>"; }, false},
+      {"the section's content nowhere", plain, [](TemplateSet& t, RenderSettings&) { t.section = "<s>{TITLE}</s>"; },
+       false},
+      // A value that stands again after the content is written again, its first copy gone.
+      {"a section slot on both sides of the content", plain,
+       [](TemplateSet& t, RenderSettings&) { t.section = "<s>{TITLE}{ANCHOR}{CONTENT}{TITLE}{ANCHOR}</s>"; }, true},
+      {"the layout's outline on both sides of the content", plain,
+       [](TemplateSet& t, RenderSettings&) { t.layout = "{OUTLINE}{CONTENT}{OUTLINE}"; }, true},
+      {"the base's body twice", plain, [](TemplateSet& t, RenderSettings&) { t.base = "{BODY}{BODY}"; }, false},
+      {"a base value that opens a placeholder", plain,
+       [](TemplateSet& t, RenderSettings& s) {
+         t.base = "{TITLE}{HEADER}CSS}{BODY}";
+         s.header_enabled = false;
+       },
+       true},
+  };
+  testing::MemoryAssetResolver assets;
+  for (const Case& c : cases) {
+    const auto flat = parser::parse_flat_text(c.text);
+    ASSERT_TRUE(flat) << flat.error().message();
+    TemplateSet templates = builtin_templates();
+    RenderSettings settings;
+    c.set(templates, settings);
+    PartsSink sink;
+    FlatPage(*flat, templates, settings, assets).write(sink, 1);
+    std::string page;
+    for (const std::string& part : sink.parts) page += part;
+    EXPECT_EQ(page, render_document(parser::to_document(*flat), templates, settings, assets)) << c.name;
+    EXPECT_EQ(sink.parts.size() > 1, c.in_parts) << c.name << ": " << sink.parts.size() << " parts";
   }
 }
 

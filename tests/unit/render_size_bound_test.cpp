@@ -89,11 +89,12 @@ TemplateSet repeating_templates() {
 }
 
 // A parsed text with what the inline pass makes most of: links, quotes and ampersands, in
-// paragraphs of one and of several lines and in nested and ordered list items.
+// paragraphs of one and of several lines and in nested and ordered list items. Its title's
+// "{" keeps the page from going out in parts: it is made whole, in the room reserved for it.
 std::string long_text(int sections) {
   const std::string words =
       "alpha beta https://example.com/docs/1/2 gamma \"delta\" www.example.org/3 epsilon & zeta a.io b.co, c.de.";
-  std::string text = "Benchmark & co\n\n<sub>\n\n Author: A\n Version: v2026.12.12\n\n";
+  std::string text = "Benchmark & {co}\n\n<sub>\n\n Author: A\n Version: v2026.12.12\n\n";
   for (int k = 0; k < sections; ++k) {
     text += std::to_string(k + 1) + (k % 3 == 0 ? ". " : " ") + "Section <" + std::to_string(k) + ">\n\n";
     text += words + words + "\n\nLead line\n" + words + "\n\n";
@@ -103,12 +104,12 @@ std::string long_text(int sections) {
 }
 
 // The densest parsed text: list items and a paragraph of the shortest links and the longest
-// entities.
+// entities; made whole, like long_text's.
 std::string dense_text() {
   std::string links;
   for (int k = 0; k < 500; ++k) links += "a.bc x.io/&&\" ";
   const std::string quotes(2000, '"');
-  std::string text = "\"'\"'\n\n Author: A\n Version: v2026.12.12\n\n1 " + quotes + "\n\n";
+  std::string text = "\"'\"'{\n\n Author: A\n Version: v2026.12.12\n\n1 " + quotes + "\n\n";
   for (int k = 0; k < 4; ++k) text += "- " + links + "x\n  - " + quotes + "\n    - " + links + "x\n";
   text += "\n1) " + quotes + "\n2) " + links + "x\n\n" + quotes + "\n" + links + "x\n";
   return text;
