@@ -1,6 +1,7 @@
-// Any valid UTF-8 text through the TEXT parser and, when it parses, both JSON writers: the
-// tree's text must be exactly as long as measured before writing it, and the text written
-// from the parser's flat form must be the same bytes, as long as measured too.
+// Any valid UTF-8 text through the TEXT parser and, when it parses, both JSON writers and both
+// ways of rendering: the tree's JSON text must be exactly as long as measured before writing
+// it; the text written from the parser's flat form must be the same bytes, as long as measured
+// too; and the page rendered from the flat form, whole or in parts, must be the page of the tree.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -10,6 +11,18 @@
 #include "document/json_size.hpp"
 #include "document/json_writer.hpp"
 #include "parser/parser.hpp"
+#include "render/page.hpp"
+
+namespace {
+
+// Reads no file: every template, style sheet and image falls back.
+class NoFiles final : public scrivlet::render::AssetResolver {
+ public:
+  scrivlet::Result<std::string> read_text(const std::string&) const override { return scrivlet::Error("none"); }
+  scrivlet::Result<std::string> read_bytes(const std::string&) const override { return scrivlet::Error("none"); }
+};
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
@@ -21,6 +34,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (json.size() != scrivlet::document::pretty_json_size(document)) std::abort();
     if (scrivlet::parser::pretty_json_text(*flat).view() != json) std::abort();
     if (scrivlet::parser::pretty_json_size(*flat) != json.size()) std::abort();
+    const scrivlet::render::TemplateSet templates = scrivlet::render::builtin_templates();
+    const scrivlet::render::RenderSettings settings;
+    const NoFiles assets;
+    const std::string page = scrivlet::render::render_document(document, templates, settings, assets);
+    if (scrivlet::render::render_document(*flat, templates, settings, assets) != page) std::abort();
+    // Handed on after every section where the page goes out in parts.
+    if (scrivlet::render::FlatPage(*flat, templates, settings, assets).text(1) != page) std::abort();
   }
   return 0;
 }

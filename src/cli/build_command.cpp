@@ -99,10 +99,12 @@ Status check_outputs(const BuildPlan& plan) {
   return refuse_overwriting(inputs, outputs);
 }
 
+Error write_failure(const std::string& path, const char* what, Error cause) {
+  return Error::wrap(std::string("failed to write ") + what + ": " + shown(path), std::move(cause));
+}
+
 Status write_output(const std::string& path, std::string_view data, const char* what) {
-  if (auto written = write_file(path, data); !written) {
-    return Error::wrap(std::string("failed to write ") + what + ": " + shown(path), std::move(written).error());
-  }
+  if (auto written = write_file(path, data); !written) return write_failure(path, what, std::move(written).error());
   return {};
 }
 
@@ -143,43 +145,101 @@ Result<std::string> render_in_directory(const std::string& base_directory, const
 
 namespace {
 
-// The BASE tree, after the BASE AST JSON when asked for, which is written from the parser's
-// flat form. The tree holds copies of the texts, so the source goes when this returns.
-Result<document::Document> read_base_tree(const BuildPlan& plan) {
+// The FINAL tree: the BASE tree, made from the flat form, merged with the sidecar in the base
+// directory. The tree holds copies of the texts, so the source goes before the merge.
+Result<document::Document> merge_sidecar(const BuildPlan& plan, const std::string& sidecar_file, ParsedText parsed) {
+  document::Document base = parser::to_document(parsed.flat);
+  parsed = {};
+  return in_directory<document::Document>(plan.base_directory, [&]() -> Result<document::Document> {
+    auto sidecar = read_file_text(sidecar_file);
+    if (!sidecar) return Error::wrap("failed to read SIDECAR file: " + shown(sidecar_file), std::move(sidecar).error());
+    return inject::merge_basic_ast_and_sidecar_yaml(std::move(base), *sidecar, plan.strict);
+  });
+}
+
+// With a sidecar: the FINAL AST JSON when asked for, then the page, both from the merged tree.
+Status build_with_sidecar(const BuildPlan& plan, const std::string& sidecar_file, ParsedText parsed) {
+  auto final_document = merge_sidecar(plan, sidecar_file, std::move(parsed));
+  if (!final_document) return std::move(final_document).error();
+  if (plan.final_json_output) {
+    if (auto written = write_json_output(*plan.final_json_output, *final_document, "FINAL AST JSON"); !written) {
+      return written;
+    }
+  }
+  auto page = render_in_directory(plan.base_directory, *final_document);
+  leave_to_exit(std::move(*final_document));
+  if (!page) return std::move(page).error();
+  return write_output(plan.html_output, *page, "output HTML file");
+}
+
+// Hands each part of the page to the output file, which is opened with the first part: a
+// page that fails before any of it is made (out of memory) leaves the file as it was.
+class FileSink final : public render::PageSink {
+ public:
+  explicit FileSink(const std::string& path) : path_(path) {}
+
+  void write(std::string_view part) override {
+    if (!file_ && !open()) return;
+    file_->write(part);
+  }
+
+  // The first failure to open, write or close the file.
+  Status close() {
+    if (!file_ && !open()) return std::move(*failure_);
+    return file_->close();
+  }
+
+ private:
+  bool open() {
+    if (failure_) return false;
+    auto file = FileWriter::open(path_);
+    if (!file) {
+      failure_ = std::move(file).error();
+      return false;
+    }
+    file_.emplace(std::move(*file));
+    return true;
+  }
+
+  const std::string& path_;
+  std::optional<FileWriter> file_;
+  std::optional<Error> failure_;
+};
+
+// Without a sidecar the FINAL tree is the BASE tree, so its JSON and the page are made from
+// the flat form, and no tree is made at all. The page's files are read in the base directory;
+// the page is then written from the start directory, in parts as it is made where it can be.
+Status build_without_sidecar(const BuildPlan& plan, const ParsedText& parsed) {
+  // The directory is switched where the merge would run, so that a failure to switch stops
+  // the build at the same step as with a sidecar: before the FINAL AST JSON is written.
+  if (auto switched = in_directory<void>(plan.base_directory, [] { return Status(); }); !switched) return switched;
+  if (plan.final_json_output) {
+    const document::JsonText json = parser::pretty_json_text(parsed.flat);
+    if (auto written = write_output(*plan.final_json_output, json.view(), "FINAL AST JSON"); !written) return written;
+  }
+  auto page = in_directory<render::FlatPage>(plan.base_directory, [&]() -> Result<render::FlatPage> {
+    return render::read_page_files(parsed.flat, render::FsAssetResolver());
+  });
+  if (!page) return std::move(page).error();
+  FileSink sink(plan.html_output);
+  page->write(sink);
+  if (auto written = sink.close(); !written) return write_failure(plan.html_output, "output HTML file", std::move(written).error());
+  return {};
+}
+
+// The TEXT file parsed, the BASE AST JSON when asked for (written from the flat form), the
+// FINAL AST JSON when asked for, and the page.
+Status build(const BuildPlan& plan) {
   auto parsed = read_base(plan.text_file);
   if (!parsed) return std::move(parsed).error();
   if (plan.base_json_output) {
     const document::JsonText json = parser::pretty_json_text(parsed->flat);
-    if (auto written = write_output(*plan.base_json_output, json.view(), "BASE AST JSON"); !written) {
-      return written.error();
-    }
+    if (auto written = write_output(*plan.base_json_output, json.view(), "BASE AST JSON"); !written) return written;
   }
-  return parser::to_document(parsed->flat);
-}
-
-// The pipeline up to the FINAL tree. The BASE tree lives only in here: without a sidecar it
-// becomes the FINAL tree itself rather than a copy, and with one it is released after the merge.
-Result<document::Document> build_final(const BuildPlan& plan) {
-  auto base = read_base_tree(plan);
-  if (!base) return std::move(base).error();
-  return in_directory<document::Document>(plan.base_directory, [&]() -> Result<document::Document> {
-    if (!plan.sidecar_file) return std::move(*base);
-    auto sidecar = read_file_text(*plan.sidecar_file);
-    if (!sidecar) {
-      return Error::wrap("failed to read SIDECAR file: " + shown(*plan.sidecar_file), std::move(sidecar).error());
-    }
-    return inject::merge_basic_ast_and_sidecar_yaml(std::move(*base), *sidecar, plan.strict);
-  });
-}
-
-// The FINAL AST JSON when asked for, then the page.
-Result<std::string> build_page(const BuildPlan& plan, const document::Document& final_document) {
-  if (plan.final_json_output) {
-    if (auto written = write_json_output(*plan.final_json_output, final_document, "FINAL AST JSON"); !written) {
-      return written.error();
-    }
-  }
-  return render_in_directory(plan.base_directory, final_document);
+  if (plan.sidecar_file) return build_with_sidecar(plan, *plan.sidecar_file, std::move(*parsed));
+  Status built = build_without_sidecar(plan, *parsed);
+  leave_to_exit(std::move(*parsed));
+  return built;
 }
 
 }  // namespace
@@ -189,15 +249,7 @@ Status run_build(const BuildCommand& command) {
   if (!plan) return std::move(plan).error();
   plan->strict = !command.no_strict;
   if (auto refused = check_outputs(*plan); !refused) return refused;
-  auto html = [&]() -> Result<std::string> {
-    auto final_document = build_final(*plan);
-    if (!final_document) return std::move(final_document).error();
-    auto page = build_page(*plan, *final_document);
-    leave_to_exit(std::move(*final_document));
-    return page;
-  }();
-  if (!html) return std::move(html).error();
-  return write_output(plan->html_output, *html, "output HTML file");
+  return build(*plan);
 }
 
 }  // namespace scrivlet::cli

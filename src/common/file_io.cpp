@@ -108,14 +108,38 @@ Result<std::string> read_regular_file_text(const std::string& path) {
   return as_text(read_regular_file_bytes(path));
 }
 
-Status write_file(const std::string& path, std::string_view data) {
+Result<FileWriter> FileWriter::open(const std::string& path) {
   const int fd = open_retrying(path, O_WRONLY | O_CREAT | O_TRUNC, 0666);
   if (fd < 0) return os_error(errno);
-  Status written = write_all(fd, data);
+  return FileWriter(fd);
+}
+
+FileWriter::FileWriter(FileWriter&& other) noexcept : fd_(other.fd_), written_(std::move(other.written_)) {
+  other.fd_ = -1;
+}
+
+FileWriter::~FileWriter() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+void FileWriter::write(std::string_view data) {
+  if (written_.ok()) written_ = write_all(fd_, data);
+}
+
+Status FileWriter::close() {
+  const int fd = fd_;
+  fd_ = -1;
   // On network file systems and under quotas a failed write-back shows only here (EIO,
   // EDQUOT, ENOSPC). The descriptor is released whatever close says, so it is not retried.
-  if (::close(fd) != 0 && written.ok()) return os_error(errno);
-  return written;
+  if (::close(fd) != 0 && written_.ok()) return os_error(errno);
+  return std::move(written_);
+}
+
+Status write_file(const std::string& path, std::string_view data) {
+  auto file = FileWriter::open(path);
+  if (!file) return std::move(file).error();
+  file->write(data);
+  return file->close();
 }
 
 }  // namespace scrivlet

@@ -17,8 +17,26 @@ Result<std::string> read_file_text(const std::string& path);
 Result<std::string> read_regular_file_bytes(const std::string& path);
 Result<std::string> read_regular_file_text(const std::string& path);
 
-// Creates or truncates path (mode 0666 less the umask) and writes data whole. A failure to
-// write or to close the file is an error.
+// A file written in parts: created or truncated when opened (mode 0666 less the umask). After
+// a failure to write, later parts are dropped; close reports that failure, or its own.
+class FileWriter {
+ public:
+  static Result<FileWriter> open(const std::string& path);
+  FileWriter(FileWriter&& other) noexcept;
+  FileWriter& operator=(FileWriter&&) = delete;
+  ~FileWriter();
+
+  void write(std::string_view data);
+  Status close();
+
+ private:
+  explicit FileWriter(int fd) : fd_(fd) {}
+  int fd_;
+  Status written_;
+};
+
+// Creates or truncates path and writes data whole. A failure to write or to close the file is
+// an error.
 Status write_file(const std::string& path, std::string_view data);
 
 }  // namespace scrivlet

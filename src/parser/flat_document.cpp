@@ -7,12 +7,13 @@
 
 #include "document/json_output.hpp"
 #include "document/json_size.hpp"
-#include "parser/node_ids.hpp"
+#include "document/node_ids.hpp"
 
 namespace scrivlet::parser {
 namespace {
 
 using document::ListItemNode;
+using document::NumberedIds;
 using Kind = FlatBlock::Kind;
 
 // The ids of one section and of the blocks and items it holds: the section's from its number
@@ -23,7 +24,7 @@ class SectionIds {
  public:
   explicit SectionIds(std::string_view raw_number) : raw_number_(raw_number) {}
 
-  std::string section() const { return make_node_id("sec", {trim_number(raw_number_)}); }
+  std::string section() const { return document::section_node_id(raw_number_); }
 
   // The next block's id; a list's also sets items() to the ids of its items.
   std::string next(Kind kind) {

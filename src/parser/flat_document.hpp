@@ -1,48 +1,19 @@
 #pragma once
-// The BASE tree as the parser reads it: flat arrays in source order whose texts are views
-// into the source, with no node ids. `parse` writes its JSON straight from this form; a
-// build expands it into the document tree, which the merge and the renderer work on.
+// The parser's flat form (document/flat_document.hpp) expanded into the tree, or written as
+// the tree's JSON without making it.
 
 #include <cstddef>
-#include <cstdint>
-#include <string_view>
-#include <vector>
 
 #include "document/document.hpp"
+#include "document/flat_document.hpp"
 #include "document/json_writer.hpp"
 
 namespace scrivlet::parser {
 
-struct FlatSection {
-  std::string_view number;  // as written, trailing full stops kept
-  std::string_view title;
-  std::uint64_t line = 0;      // of the heading, counted from 1
-  std::size_t blocks_end = 0;  // its blocks end here in FlatDocument::blocks; they start
-                               // where the previous section's end
-  std::uint8_t level = 1;
-};
-
-struct FlatBlock {
-  enum class Kind : std::uint8_t { kParagraph, kBulletList, kOrderedList };
-  std::string_view text;       // a paragraph's
-  std::size_t items_end = 0;   // a list's items end here in FlatDocument::items, likewise
-  Kind kind = Kind::kParagraph;
-};
-
-// One list item. A bullet list's items are in source order with their nesting levels
-// (0 to 2, each at most one deeper than the item before, the first at 0); an ordered
-// list's are all at level 0.
-struct FlatItem {
-  std::string_view text;
-  std::uint8_t level = 0;
-};
-
-struct FlatDocument {
-  document::Document head;  // the cover and the title fields; no blocks
-  std::vector<FlatSection> sections;
-  std::vector<FlatBlock> blocks;
-  std::vector<FlatItem> items;
-};
+using document::FlatBlock;
+using document::FlatDocument;
+using document::FlatItem;
+using document::FlatSection;
 
 // The document tree the flat form stands for, with its node ids; the texts are copied, so
 // the source may go once this returns.

@@ -8,16 +8,17 @@
 
 #include "common/error.hpp"
 #include "document/document.hpp"
+#include "document/node_ids.hpp"
 #include "parser/decimal.hpp"
 #include "parser/flat_document.hpp"
 #include "parser/line_patterns.hpp"
-#include "parser/node_ids.hpp"
 
 namespace scrivlet::parser {
 
 using document::Document;
 using document::DocumentCover;
 using document::TextMap;
+using document::trim_number;
 
 // A message about one line: "Line {n}: {text}", n counted from 1.
 Error line_error(std::size_t line_number, std::string_view text);

@@ -57,7 +57,7 @@ constexpr std::string_view kItemClose = "</li>\n";
 struct SectionValues {
   // Numbers and the anchor (ASCII letters, digits, "-" and "_").
   static constexpr std::uint32_t kBraceless = 1u << kSectionLevel | 1u << kSectionAnchor | 1u << kSectionHeading;
-  const document::SectionNode& section;
+  SectionHead section;
   void operator()(int slot, std::string& out) const {
     switch (slot) {
       case kSectionLevel:
@@ -90,6 +90,12 @@ struct AdmonitionValues {
   }
 };
 
+// A list item's opening tag and text; the lead-in is bold only where asked.
+void append_item_text(std::string& out, std::string_view text, bool bold) {
+  out += "<li>";
+  append_lead_in(out, text, bold);
+}
+
 // One list item element with its nested items; nested items are never bold.
 void append_list_item(std::string& out, const document::ListItemNode& item, bool bold) {
   // Nested items wait on a stack of their lists; only the first item may be bold.
@@ -100,8 +106,7 @@ void append_list_item(std::string& out, const document::ListItemNode& item, bool
   std::vector<Level> levels;
   const document::ListItemNode* current = &item;
   for (;;) {
-    out += "<li>";
-    append_lead_in(out, current->text, bold);
+    append_item_text(out, current->text, bold);
     bold = false;
     if (!current->children.empty()) {
       out += kNestedListOpen;
@@ -124,11 +129,31 @@ void append_list_item(std::string& out, const document::ListItemNode& item, bool
   }
 }
 
+// A parsed text's list items, written as append_list_item writes each top-level item of the
+// tree they stand for: an item leads in bold where it is at the top of a bullet list and
+// holds nested items, which are the deeper items that follow it.
+void append_flat_items(std::string& out, std::span<const document::FlatItem> items, bool bullet) {
+  for (std::size_t at = 0; at < items.size(); ++at) {
+    const unsigned level = items[at].level;
+    const unsigned next_level = at + 1 < items.size() ? items[at + 1].level : 0;
+    append_item_text(out, items[at].text, bullet && level == 0 && next_level > 0);
+    if (next_level > level) {
+      out += kNestedListOpen;
+      continue;
+    }
+    out += kItemClose;
+    for (unsigned closing = level; closing > next_level; --closing) {
+      out += kNestedListClose;
+      out += kItemClose;
+    }
+  }
+}
+
 }  // namespace
 
 BlockWriter::BlockWriter(PageText& page, const FillCuts& cuts, const RenderSettings& settings,
-                         const AssetResolver& assets)
-    : page_(page), cuts_(cuts), assets_(assets), on_(settings) {}
+                         const AssetResolver& assets, Flush flush)
+    : page_(page), cuts_(cuts), assets_(assets), on_(settings), flush_(std::move(flush)) {}
 
 void BlockWriter::write(std::span<const Node> blocks) {
   const std::size_t bottom = frames_.size();
@@ -157,7 +182,7 @@ void BlockWriter::close(Frame& frame) {
   if (frame.owner == nullptr) return;
   FillWriter& fill = *frame.fill;
   if (const auto* section = frame.owner->get_if<document::SectionNode>()) {
-    const SectionValues values{*section};
+    const SectionValues values{section_head(*section)};
     fill.value_ends(kSectionContent);
     fill.write_pieces(values);
     fill.finish(values);
@@ -172,7 +197,7 @@ void BlockWriter::close(Frame& frame) {
 void BlockWriter::open(const Node& node) {
   if (const auto* section = node.get_if<document::SectionNode>()) {
     if (on_.section) {
-      open_fill(node, cuts_.section, SectionValues{*section}, kSectionContent, section->children);
+      open_fill(node, cuts_.section, SectionValues{section_head(*section)}, kSectionContent, section->children);
     } else {
       // The blocks alone, each still subject to its own switch.
       frames_.push_back({section->children, 0, nullptr, std::nullopt});
@@ -182,7 +207,7 @@ void BlockWriter::open(const Node& node) {
       open_fill(node, cuts_.admonition, AdmonitionValues{*admonition}, kAdmonitionContent, admonition->children);
     }
   } else if (const auto* paragraph = node.get_if<document::ParagraphNode>()) {
-    if (on_.paragraph) write_paragraph(*paragraph);
+    if (on_.paragraph) write_paragraph(paragraph->text);
   } else if (const auto* bullets = node.get_if<document::BulletListNode>()) {
     if (on_.bullet_list) write_list(bullets->items, true);
   } else if (const auto* ordered = node.get_if<document::OrderedListNode>()) {
@@ -199,18 +224,58 @@ void BlockWriter::open(const Node& node) {
   // A cover block renders empty, whatever the switches say.
 }
 
-void BlockWriter::write_paragraph(const document::ParagraphNode& paragraph) {
+void BlockWriter::write(const document::FlatDocument& flat) {
+  std::size_t block_at = 0;
+  std::size_t item_at = 0;
+  std::string id;
+  const auto write_blocks = [&](std::size_t blocks_end) {
+    for (; block_at < blocks_end; ++block_at) {
+      const document::FlatBlock& block = flat.blocks[block_at];
+      const std::span<const document::FlatItem> items(flat.items.data() + item_at, block.items_end - item_at);
+      item_at = block.items_end;
+      switch (block.kind) {
+        case document::FlatBlock::Kind::kParagraph:
+          if (on_.paragraph) write_paragraph(block.text);
+          break;
+        case document::FlatBlock::Kind::kBulletList:
+          if (on_.bullet_list) write_list(items, true);
+          break;
+        case document::FlatBlock::Kind::kOrderedList:
+          if (on_.ordered_list) write_list(items, false);
+          break;
+      }
+    }
+  };
+  for (const document::FlatSection& section : flat.sections) {
+    if (on_.section) {
+      const SectionValues values{section_head(section, id)};
+      FillWriter fill(page_, cuts_.section, SectionValues::kBraceless);
+      fill.write_pieces(values, kSectionContent);
+      fill.value_begins(kSectionContent);
+      write_blocks(section.blocks_end);
+      fill.value_ends(kSectionContent);
+      fill.write_pieces(values);
+      fill.finish(values);
+    } else {
+      write_blocks(section.blocks_end);
+    }
+    if (flush_) flush_();
+  }
+}
+
+void BlockWriter::write_paragraph(std::string_view text) {
   write_fill(page_, cuts_.paragraph, [&](int, std::string& out) {
     // A paragraph of several lines shows its first line in bold as a lead-in.
-    if (paragraph.text.find('\n') != std::string::npos) {
-      append_lead_in(out, paragraph.text, true);
+    if (text.find('\n') != std::string::npos) {
+      append_lead_in(out, text, true);
     } else {
-      append_inline(out, paragraph.text);
+      append_inline(out, text);
     }
   });
 }
 
-void BlockWriter::write_list(const std::vector<document::ListItemNode>& items, bool bullet) {
+template <class WriteItems>
+void BlockWriter::write_list_fill(bool bullet, const WriteItems& write_items) {
   constexpr std::uint32_t kBraceless = 1u << kListTag | 1u << kListClass;
   write_fill(page_, cuts_.list, kBraceless, [&](int slot, std::string& out) {
     switch (slot) {
@@ -221,14 +286,23 @@ void BlockWriter::write_list(const std::vector<document::ListItemNode>& items, b
         out += bullet ? "svt-bullet-list" : "svt-ordered-list";
         break;
       case kListItems:
-        if (!on_.list_item) break;
-        // In a bullet list an item with nested items leads in bold.
-        for (const auto& item : items) append_list_item(out, item, bullet && !item.children.empty());
+        if (on_.list_item) write_items(out);
         break;
       default:
         break;
     }
   });
+}
+
+void BlockWriter::write_list(const std::vector<document::ListItemNode>& items, bool bullet) {
+  write_list_fill(bullet, [&](std::string& out) {
+    // In a bullet list an item with nested items leads in bold.
+    for (const auto& item : items) append_list_item(out, item, bullet && !item.children.empty());
+  });
+}
+
+void BlockWriter::write_list(std::span<const document::FlatItem> items, bool bullet) {
+  write_list_fill(bullet, [&](std::string& out) { append_flat_items(out, items, bullet); });
 }
 
 void BlockWriter::write_figure(const document::FigureNode& figure) {

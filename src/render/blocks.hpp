@@ -4,12 +4,14 @@
 // while its blocks are written in place, so neither the stack nor the time grows with the
 // depth of nesting beyond the page itself.
 
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "document/document.hpp"
+#include "document/flat_document.hpp"
 #include "render/assets.hpp"
 #include "render/fills.hpp"
 #include "render/settings.hpp"
@@ -33,10 +35,16 @@ struct BlockSwitches {
 
 class BlockWriter {
  public:
-  BlockWriter(PageText& page, const fills::FillCuts& cuts, const RenderSettings& settings, const AssetResolver& assets);
+  // Called after each section of a parsed text: where the page may go out in parts.
+  using Flush = std::function<void()>;
+
+  BlockWriter(PageText& page, const fills::FillCuts& cuts, const RenderSettings& settings, const AssetResolver& assets,
+              Flush flush = {});
 
   // Writes the blocks one after the other, each as its kind and switch make it.
   void write(std::span<const document::Node> blocks);
+  // The same for a parsed text's sections and their blocks.
+  void write(const document::FlatDocument& flat);
 
  private:
   // Blocks being written; when they belong to a section or admonition, its fill waits for
@@ -53,8 +61,11 @@ class BlockWriter {
   void open_fill(const document::Node& owner, const TemplateCut& cut, const Values& values, int content_slot,
                  const std::vector<document::Node>& blocks);
   void close(Frame& frame);
-  void write_paragraph(const document::ParagraphNode& paragraph);
+  void write_paragraph(std::string_view text);
   void write_list(const std::vector<document::ListItemNode>& items, bool bullet);
+  void write_list(std::span<const document::FlatItem> items, bool bullet);
+  template <class WriteItems>
+  void write_list_fill(bool bullet, const WriteItems& write_items);
   void write_figure(const document::FigureNode& figure);
   void write_code_block(const document::CodeBlockNode& code);
 
@@ -62,6 +73,7 @@ class BlockWriter {
   const fills::FillCuts& cuts_;
   const AssetResolver& assets_;
   const BlockSwitches on_;
+  Flush flush_;
   std::vector<Frame> frames_;
 };
 

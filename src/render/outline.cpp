@@ -3,6 +3,7 @@
 #include <array>
 
 #include "common/utf8.hpp"
+#include "document/node_ids.hpp"
 #include "render/inline.hpp"
 
 namespace scrivlet::render {
@@ -67,7 +68,16 @@ std::string slugify(std::string_view text) {
   return out;
 }
 
-void append_section_anchor(std::string& out, const document::SectionNode& section) {
+SectionHead section_head(const document::SectionNode& section) {
+  return {section.level, section.number, section.title, section.node_id};
+}
+
+SectionHead section_head(const document::FlatSection& section, std::string& id_storage) {
+  id_storage = document::section_node_id(section.number);
+  return {section.level, section.number, section.title, id_storage};
+}
+
+void append_section_anchor(std::string& out, const SectionHead& section) {
   SlugWriter slug(out);
   if (!section.node_id.empty()) {
     slug.add(section.node_id);
@@ -81,13 +91,13 @@ void append_section_anchor(std::string& out, const document::SectionNode& sectio
 
 std::string section_anchor(const document::SectionNode& section) {
   std::string out;
-  append_section_anchor(out, section);
+  append_section_anchor(out, section_head(section));
   return out;
 }
 
 namespace {
 
-void append_outline_link(std::string& out, const document::SectionNode& section) {
+void append_outline_link(std::string& out, const SectionHead& section) {
   out += "<a class=\"svt-outline-link\" href=\"#";
   append_section_anchor(out, section);  // an anchor holds nothing to escape
   out += "\">";
@@ -103,20 +113,23 @@ class OutlineWriter {
  public:
   OutlineWriter(std::string& out, unsigned limit) : out_(out), limit_(limit) {}
 
-  void add(const document::SectionNode& section) {
+  // Reads the head's views only while it is called.
+  void add(const SectionHead& section) {
     const unsigned level = section.level == 0 ? 1u : section.level;
-    if (pending_ != nullptr) {
+    if (pending_) {
       if (level > pending_level_ + 1) return;  // skips a level: left out
       write_pending(level == pending_level_ + 1);
     }
     for (; level < depth_; --depth_) out_ += "</ul></details></li>";
     if (level > depth_) return;  // no entry one level up to go under
-    pending_ = &section;
+    pending_ = section;
+    pending_id_.assign(section.node_id);
+    pending_->node_id = pending_id_;
     pending_level_ = level;
   }
 
   void finish() {
-    if (pending_ != nullptr) write_pending(false);
+    if (pending_) write_pending(false);
     for (; depth_ > 1; --depth_) out_ += "</ul></details></li>";
   }
 
@@ -134,28 +147,47 @@ class OutlineWriter {
       append_outline_link(out_, *pending_);
       out_ += "</div></li>";
     }
-    pending_ = nullptr;
+    pending_.reset();
   }
 
   std::string& out_;
   unsigned limit_;
   unsigned depth_ = 1;  // the level of the entries of the list being written
-  const document::SectionNode* pending_ = nullptr;
+  std::optional<SectionHead> pending_;  // its id in pending_id_; the other views outlive the writer
+  std::string pending_id_;
   unsigned pending_level_ = 0;
 };
 
 }  // namespace
 
-void append_outline(std::string& out, const std::vector<document::Node>& blocks,
-                    std::optional<std::uint8_t> max_depth) {
+namespace {
+
+// The outline's list around the entries that add(writer) gives.
+template <class AddEntries>
+void append_outline_list(std::string& out, std::optional<std::uint8_t> max_depth, const AddEntries& add) {
   const unsigned limit = !max_depth ? 2 : (*max_depth <= 1 ? 1 : *max_depth);
   out += "<ul class=\"svt-outline-tree\">";
   OutlineWriter writer(out, limit);
-  for (const document::Node& block : blocks) {
-    if (const auto* section = block.get_if<document::SectionNode>()) writer.add(*section);
-  }
+  add(writer);
   writer.finish();
   out += "</ul>";
+}
+
+}  // namespace
+
+void append_outline(std::string& out, std::span<const document::Node> blocks, std::optional<std::uint8_t> max_depth) {
+  append_outline_list(out, max_depth, [&](OutlineWriter& writer) {
+    for (const document::Node& block : blocks) {
+      if (const auto* section = block.get_if<document::SectionNode>()) writer.add(section_head(*section));
+    }
+  });
+}
+
+void append_outline(std::string& out, const document::FlatDocument& flat, std::optional<std::uint8_t> max_depth) {
+  append_outline_list(out, max_depth, [&](OutlineWriter& writer) {
+    std::string id;
+    for (const document::FlatSection& section : flat.sections) writer.add(section_head(section, id));
+  });
 }
 
 }  // namespace scrivlet::render

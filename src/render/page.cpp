@@ -1,6 +1,8 @@
 #include "render/page.hpp"
 
+#include <functional>
 #include <new>
+#include <optional>
 #include <stdexcept>
 
 #include "common/address_space.hpp"
@@ -30,15 +32,22 @@ bool reserve_room(std::string& out, std::size_t room) {
   return false;
 }
 
+// A page is rendered from a tree or from a parsed text's flat form: the head's fields and the
+// top-level blocks of each.
+const document::Document& head_of(const document::Document& document) { return document; }
+const document::Document& head_of(const document::FlatDocument& flat) { return flat.head; }
+std::span<const document::Node> blocks_of(const document::Document& document) { return document.children; }
+const document::FlatDocument& blocks_of(const document::FlatDocument& flat) { return flat; }
+
 // Room for the page, reserved before it is written: from the bound that reads no text where
 // the address space has no limit, else from the one that reads every text. Where neither can
 // be had, the page grows as it is written.
-void reserve_page_room(std::string& out, const document::Document& document, const FillCuts& cuts,
-                       const RenderSettings& settings) {
-  if (address_space_unlimited() && reserve_room(out, page_room(document, cuts, settings, TextCount::kWorstCase))) {
+template <class Source>
+void reserve_page_room(std::string& out, const Source& source, const FillCuts& cuts, const RenderSettings& settings) {
+  if (address_space_unlimited() && reserve_room(out, page_room(source, cuts, settings, TextCount::kWorstCase))) {
     return;
   }
-  reserve_room(out, page_room(document, cuts, settings, TextCount::kStops));
+  reserve_room(out, page_room(source, cuts, settings, TextCount::kStops));
 }
 
 // The cover's metadata when it has any, else the document's own.
@@ -97,43 +106,62 @@ std::string render_header(const document::Document& document, const FillCuts& cu
   return header;
 }
 
-// The base fill by pieces around the body already in the page: the text before the body's
-// slot is put in front of it, the rest after it. False, with nothing changed, where the pieces
-// could differ from the plain fill.
-bool fill_base_around(PageText& page, const FillCuts& cuts, std::span<const std::string> values) {
+// The base fill as the text before the body's slot and the text after it, where the pieces
+// give the plain fill for any body that can take no part in a placeholder; none otherwise.
+struct BaseAround {
+  std::string head;
+  std::string tail;
+};
+std::optional<BaseAround> base_around(const FillCuts& cuts, std::span<const std::string> values) {
   const TemplateCut& base = cuts.base;
-  if (!base.sliceable() || base.occurrences(kBaseBody) != 1) return false;
+  if (!base.sliceable() || base.occurrences(kBaseBody) != 1) return std::nullopt;
   for (std::size_t slot = 0; slot < values.size(); ++slot) {
     const int pair = static_cast<int>(slot);
     if (slot != kBaseBody && !value_is_inert(values[slot], base.later(pair), base.followed(pair), cuts.names)) {
-      return false;
+      return std::nullopt;
     }
   }
-  if (!page.inert_since(0, base.later(kBaseBody), base.followed(kBaseBody))) return false;
-  std::string head;
-  std::string tail;
-  std::string* side = &head;
+  BaseAround around;
+  std::string* side = &around.head;
   for (const auto& piece : base.pieces()) {
     if (piece.slot == kBaseBody) {
-      side = &tail;
+      side = &around.tail;
     } else {
       *side += piece.slot < 0 ? base.piece_text(piece) : std::string_view(values[piece.slot]);
     }
   }
-  page.text().insert(0, head);
-  page.text() += tail;
-  return true;
+  return around;
+}
+
+// The page: the base fill around the body, which is all the page holds yet, by pieces where
+// they give the plain fill, else by the plain fill.
+std::string finish_page(PageText& page, const FillCuts& cuts, const TemplateSet& templates,
+                        std::span<const std::string> values) {
+  std::string& body = page.text();
+  if (auto around = base_around(cuts, values);
+      around && page.inert_since(0, cuts.base.later(kBaseBody), cuts.base.followed(kBaseBody))) {
+    body.insert(0, around->head);
+    body += around->tail;
+    return std::move(body);
+  }
+  // The pairs filled in three runs (the same result as one), so that the body, by far the
+  // largest text, takes the page in its own buffer.
+  std::vector<TplPair> pairs;
+  for (std::size_t slot = 0; slot < kBase.size(); ++slot) pairs.emplace_back(kBase[slot], values[slot]);
+  const std::string before = tpl(templates.base, std::span(pairs).first(kBaseBody));
+  return tpl(tpl_with_owned_value(before, kBase[kBaseBody], std::move(body)), std::span(pairs).subspan(kBaseBody + 1));
 }
 
 // The intro and the blocks, inside the layout when the outline is shown: the layout's text
 // before its content slot is written first, the body in place, then the rest.
-void write_body(PageText& page, const FillCuts& cuts, const document::Document& document,
-                const RenderSettings& settings, const AssetResolver& assets) {
+template <class Source>
+void write_body(PageText& page, const FillCuts& cuts, const Source& source, const RenderSettings& settings,
+                const AssetResolver& assets, const BlockWriter::Flush& flush = {}) {
   const PageParts parts(settings);
-  BlockWriter blocks(page, cuts, settings, assets);
+  BlockWriter blocks(page, cuts, settings, assets, flush);
   const auto intro_and_blocks = [&] {
-    if (parts.intro) append_document_intro(page.text(), document);
-    blocks.write(document.children);
+    if (parts.intro) append_document_intro(page.text(), head_of(source));
+    blocks.write(blocks_of(source));
   };
   if (!parts.outline) return intro_and_blocks();
   // The outline title is the author's own markup: not escaped.
@@ -141,7 +169,7 @@ void write_body(PageText& page, const FillCuts& cuts, const document::Document& 
       settings.outline_title.empty() ? std::string_view("Outline") : std::string_view(settings.outline_title);
   const auto values = [&](int slot, std::string& out) {
     if (slot == kLayoutOutlineTitle) out += title;
-    if (slot == kLayoutOutline) append_outline(out, document.children, settings.outline_max_depth);
+    if (slot == kLayoutOutline) append_outline(out, blocks_of(source), settings.outline_max_depth);
   };
   FillWriter layout(page, cuts.layout);
   layout.write_pieces(values, kLayoutContent);
@@ -169,27 +197,151 @@ std::vector<std::string> base_values(const document::Document& document, const F
   return values;
 }
 
+// The page is written front to back into one buffer. Room beyond what the page needs is
+// address space only, never touched, so a generous bound costs no memory, while growing the
+// buffer would hold the old and the new copy at once. values: the base template's, which
+// render_page reads after the body (a parsed text's body reads no file).
+template <class Source>
+std::string whole_page(const Source& source, const FillCuts& cuts, const TemplateSet& templates,
+                       const RenderSettings& settings, const AssetResolver& assets,
+                       const std::function<std::vector<std::string>()>& values) {
+  std::string out;
+  reserve_page_room(out, source, cuts, settings);
+  PageText page(out, cuts.names);
+  write_body(page, cuts, source, settings, assets);
+  return finish_page(page, cuts, templates, values());
+}
+
+bool has_brace(std::string_view text) { return text.find('{') != std::string_view::npos; }
+
+// True when no text of the parsed text that the body shows holds a "{": then no value made
+// from them holds a placeholder or opens one.
+bool body_texts_braceless(const document::FlatDocument& flat) {
+  const document::Document& head = flat.head;
+  if (has_brace(head.title) || has_brace(head.subtitle.value_or("")) || has_brace(head.description.value_or(""))) {
+    return false;
+  }
+  for (const auto& [key, value] : head.metadata) {
+    if (has_brace(key) || has_brace(value)) return false;
+  }
+  for (const auto& section : flat.sections) {
+    if (has_brace(section.number) || has_brace(section.title)) return false;
+  }
+  for (const auto& block : flat.blocks) {
+    if (has_brace(block.text)) return false;
+  }
+  for (const auto& item : flat.items) {
+    if (has_brace(item.text)) return false;
+  }
+  return true;
+}
+
+// True when a fill's text holds no "{" and, where it holds what follows (content_slot), the
+// fill can give its pieces and its content stands exactly once: then no value without a "{"
+// makes the fill fall back to tpl, and the content is never read again once written.
+bool fill_streams(const TemplateCut& cut, int content_slot = -1) {
+  for (const auto& piece : cut.pieces()) {
+    if (piece.slot < 0 && has_brace(cut.piece_text(piece))) return false;
+  }
+  if (content_slot < 0) return true;
+  return cut.sliceable() && cut.slot_count() <= FillWriter::kMaxSlots && cut.occurrences(content_slot) == 1;
+}
+
+// True when the page of a parsed text can go out in parts as it is written: nothing written
+// before a section ends is read, cut or copied again, and the page is the base fill's head,
+// the body and its tail.
+bool streams(const document::FlatDocument& flat, const FillCuts& cuts, const RenderSettings& settings) {
+  const PageParts parts(settings);
+  const BlockSwitches on(settings);
+  if (parts.outline && (has_brace(settings.outline_title) || !fill_streams(cuts.layout, kLayoutContent))) return false;
+  if (on.section && !fill_streams(cuts.section, kSectionContent)) return false;
+  return fill_streams(cuts.paragraph) && fill_streams(cuts.list) && body_texts_braceless(flat);
+}
+
 }  // namespace
 
 std::string render_document(const document::Document& document, const TemplateSet& templates, const RenderSettings& settings,
                             const AssetResolver& assets) {
   const FillCuts cuts(templates);
-  // The page is written front to back into one buffer. Room beyond what the page needs is
-  // address space only, never touched, so a generous bound costs no memory, while growing
-  // the buffer would hold the old and the new copy at once.
-  std::string out;
-  reserve_page_room(out, document, cuts, settings);
-  PageText page(out, cuts.names);
-  write_body(page, cuts, document, settings, assets);
-  const std::vector<std::string> values = base_values(document, cuts, settings, assets);
-  if (fill_base_around(page, cuts, values)) return out;
+  return whole_page(document, cuts, templates, settings, assets,
+                    [&] { return base_values(document, cuts, settings, assets); });
+}
 
-  // The pairs filled in three runs (the same result as one), so that the body, by far the
-  // largest text, takes the page in its own buffer.
-  std::vector<TplPair> pairs;
-  for (std::size_t slot = 0; slot < kBase.size(); ++slot) pairs.emplace_back(kBase[slot], values[slot]);
-  const std::string around = tpl(templates.base, std::span(pairs).first(kBaseBody));
-  return tpl(tpl_with_owned_value(around, kBase[kBaseBody], std::move(out)), std::span(pairs).subspan(kBaseBody + 1));
+FlatPage::FlatPage(const document::FlatDocument& flat, TemplateSet templates, RenderSettings settings,
+                   const AssetResolver& assets)
+    : flat_(&flat),
+      templates_(std::move(templates)),
+      settings_(std::move(settings)),
+      base_values_(base_values(flat.head, FillCuts(templates_), settings_, assets)) {}
+
+namespace {
+
+// A parsed text's blocks read no file (they hold no images); should one ever try, it falls back.
+class NoFiles final : public AssetResolver {
+ public:
+  Result<std::string> read_text(const std::string& path) const override { return read_bytes(path); }
+  Result<std::string> read_bytes(const std::string&) const override { return Error("not read while writing"); }
+};
+
+}  // namespace
+
+namespace {
+
+// The base fill's head and tail where the page of a parsed text can go out in parts.
+std::optional<BaseAround> parts_around(const document::FlatDocument& flat, const FillCuts& cuts,
+                                       const RenderSettings& settings, std::span<const std::string> values) {
+  if (!streams(flat, cuts, settings)) return std::nullopt;
+  return base_around(cuts, values);
+}
+
+// The page in parts: the head, then the body, handed on after each section once `part` bytes
+// have gathered, then the tail.
+void write_parts(PageSink& sink, std::size_t part, const BaseAround& around, const document::FlatDocument& flat,
+                 const FillCuts& cuts, const RenderSettings& settings) {
+  const NoFiles assets;
+  std::string out;
+  out.reserve(std::max(part + part / 2, around.head.size()));
+  PageText page(out, cuts.names);
+  out = around.head;
+  write_body(page, cuts, flat, settings, assets, [&] { page.flush(sink, part); });
+  out += around.tail;
+  sink.write(out);
+}
+
+// Gathers the parts of a page.
+struct StringSink final : PageSink {
+  void write(std::string_view part) override { text += part; }
+  std::string text;
+};
+
+}  // namespace
+
+std::string FlatPage::whole(const FillCuts& cuts) const {
+  const NoFiles assets;
+  return whole_page(*flat_, cuts, templates_, settings_, assets, [&] { return base_values_; });
+}
+
+void FlatPage::write(PageSink& sink, std::size_t part) const {
+  const FillCuts cuts(templates_);
+  if (const auto around = parts_around(*flat_, cuts, settings_, base_values_)) {
+    write_parts(sink, part, *around, *flat_, cuts, settings_);
+  } else {
+    sink.write(whole(cuts));
+  }
+}
+
+std::string FlatPage::text(std::size_t part) const {
+  const FillCuts cuts(templates_);
+  const auto around = parts_around(*flat_, cuts, settings_, base_values_);
+  if (!around) return whole(cuts);
+  StringSink sink;
+  write_parts(sink, part, *around, *flat_, cuts, settings_);
+  return std::move(sink.text);
+}
+
+std::string render_document(const document::FlatDocument& flat, const TemplateSet& templates,
+                            const RenderSettings& settings, const AssetResolver& assets) {
+  return FlatPage(flat, templates, settings, assets).text();
 }
 
 void append_document_intro(std::string& out, const document::Document& document) {

@@ -1,11 +1,16 @@
 #pragma once
 // Page assembly: body, document intro, outline layout, header ribbon, style sheets, base template.
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include "document/document.hpp"
+#include "document/flat_document.hpp"
 #include "render/assets.hpp"
+#include "render/fills.hpp"
 #include "render/settings.hpp"
+#include "render/template_cut.hpp"
 #include "render/templates.hpp"
 
 namespace scrivlet::render {
@@ -13,6 +18,36 @@ namespace scrivlet::render {
 // The whole page for a document with its templates and settings; never fails.
 std::string render_document(const document::Document& document, const TemplateSet& templates, const RenderSettings& settings,
                             const AssetResolver& assets);
+// The same page for a parsed text, read from its flat form.
+std::string render_document(const document::FlatDocument& flat, const TemplateSet& templates,
+                            const RenderSettings& settings, const AssetResolver& assets);
+
+// The page of a parsed text with every file it reads already read, so that it can be written
+// later without them: the header's logo and the style sheets, in the order render_document
+// reads them (the blocks of a parsed text read none).
+class FlatPage {
+ public:
+  static constexpr std::size_t kPart = std::size_t{1} << 18;
+
+  FlatPage(const document::FlatDocument& flat, TemplateSet templates, RenderSettings settings,
+           const AssetResolver& assets);
+
+  // Writes the page, the same bytes as render_document: in parts of about `part` bytes as it
+  // is made where nothing written before a section ends is needed again (no text of the
+  // document and no template's own text holds a "{", and the layout's and the section's
+  // content stand once in their templates), else made whole and written once.
+  void write(PageSink& sink, std::size_t part = kPart) const;
+  // The page as one text: made whole, or gathered from its parts.
+  std::string text(std::size_t part = kPart) const;
+
+ private:
+  std::string whole(const fills::FillCuts& cuts) const;
+
+  const document::FlatDocument* flat_;
+  TemplateSet templates_;
+  RenderSettings settings_;
+  std::vector<std::string> base_values_;
+};
 
 // The intro section: title, subtitle, description and the metadata list.
 void append_document_intro(std::string& out, const document::Document& document);

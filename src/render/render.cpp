@@ -14,4 +14,10 @@ std::string render_html(const document::Document& document, const AssetResolver&
   return render_document(document, templates, settings, assets);
 }
 
+FlatPage read_page_files(const document::FlatDocument& flat, const AssetResolver& assets) {
+  RenderSettings settings = read_render_settings(assets);
+  TemplateSet templates = load_template_set(assets, settings);
+  return FlatPage(flat, std::move(templates), std::move(settings), assets);
+}
+
 }  // namespace scrivlet::render

@@ -1,10 +1,13 @@
 #pragma once
-// The HTML renderer: the FINAL document tree to one standalone HTML page.
+// The HTML renderer: the FINAL document tree, or a parsed text read without a sidecar, to one
+// standalone HTML page.
 
 #include <string>
 
 #include "document/document.hpp"
+#include "document/flat_document.hpp"
 #include "render/assets.hpp"
+#include "render/page.hpp"
 
 namespace scrivlet::render {
 
@@ -16,5 +19,10 @@ std::string render_html(const document::Document& document);
 
 // The same with every file read through the given resolver.
 std::string render_html(const document::Document& document, const AssetResolver& assets);
+
+// Reads every file of a parsed text's page, as render_html does, and keeps the page ready to
+// be written (in parts where it can be) without reading any more: the page of a parsed text,
+// read from its flat form without making the tree.
+FlatPage read_page_files(const document::FlatDocument& flat, const AssetResolver& assets);
 
 }  // namespace scrivlet::render

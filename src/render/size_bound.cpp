@@ -66,6 +66,32 @@ std::size_t anchor_size(const document::SectionNode& section) {
   return section.node_id.empty() ? section.number.size() + 1 + section.title.size() : section.node_id.size();
 }
 
+// A parsed text's section has the id "sec-" and its number at the most.
+std::size_t anchor_size(const document::FlatSection& section) { return 4 + section.number.size(); }
+
+// A section's fill without its blocks, for either kind of section.
+template <class Section>
+std::size_t section_bound(const FillCuts& cuts, const Section& s) {
+  return FillBound(cuts.section)
+      .slot(kSectionLevel, 3)
+      .slot(kSectionAnchor, anchor_size(s))
+      .slot(kSectionHeading, 1)
+      .slot(kSectionNumber, escaped(s.number.size()))
+      .slot(kSectionTitle, escaped(s.title.size()))
+      .size();
+}
+
+std::size_t paragraph_bound(const FillCuts& cuts, std::string_view text, TextCount count) {
+  return FillBound(cuts.paragraph).slot(0, inline_text(text, count)).size();
+}
+
+// A list's fill, given the bound of its items.
+std::size_t list_bound(const FillCuts& cuts, std::size_t items) {
+  return FillBound(cuts.list).slot(kListTag, 2).slot(kListClass, 16).slot(kListItems, items).size();
+}
+
+std::size_t item_bound(std::string_view text, TextCount count) { return add(64, inline_text(text, count)); }
+
 // Each item's tags, its lead-in and its text, through any depth of nested items. pending is
 // the caller's, so its room is kept from one list to the next.
 std::size_t items_bound(std::span<const document::ListItemNode> items, TextCount count,
@@ -76,7 +102,7 @@ std::size_t items_bound(std::span<const document::ListItemNode> items, TextCount
     const auto level = pending.back();
     pending.pop_back();
     for (const auto& item : level) {
-      size = add(size, add(64, inline_text(item.text, count)));
+      size = add(size, item_bound(item.text, count));
       if (!item.children.empty()) pending.push_back(item.children);
     }
   }
@@ -107,16 +133,7 @@ struct BlockBound {
   TextCount count;
   std::vector<std::span<const document::ListItemNode>>& pending;  // items_bound's stack
 
-  std::size_t operator()(const document::SectionNode& s) const {
-    if (!on.section) return 0;
-    return FillBound(cuts.section)
-        .slot(kSectionLevel, 3)
-        .slot(kSectionAnchor, anchor_size(s))
-        .slot(kSectionHeading, 1)
-        .slot(kSectionNumber, escaped(s.number.size()))
-        .slot(kSectionTitle, escaped(s.title.size()))
-        .size();
-  }
+  std::size_t operator()(const document::SectionNode& s) const { return on.section ? section_bound(cuts, s) : 0; }
   std::size_t operator()(const document::AdmonitionNode& a) const {
     // Lower-casing makes at most three bytes of two.
     const std::string* hint = admonition_title_hint(a);
@@ -127,7 +144,7 @@ struct BlockBound {
         .size();
   }
   std::size_t operator()(const document::ParagraphNode& p) const {
-    return on.paragraph ? FillBound(cuts.paragraph).slot(0, inline_text(p.text, count)).size() : 0;
+    return on.paragraph ? paragraph_bound(cuts, p.text, count) : 0;
   }
   std::size_t operator()(const document::BulletListNode& l) const { return on.bullet_list ? list(l.items) : 0; }
   std::size_t operator()(const document::OrderedListNode& l) const { return on.ordered_list ? list(l.items) : 0; }
@@ -169,18 +186,18 @@ struct BlockBound {
   }
 
   std::size_t list(const std::vector<document::ListItemNode>& items) const {
-    return FillBound(cuts.list)
-        .slot(kListTag, 2)
-        .slot(kListClass, 16)
-        .slot(kListItems, on.list_item ? items_bound(items, count, pending) : 0)
-        .size();
+    return list_bound(cuts, on.list_item ? items_bound(items, count, pending) : 0);
   }
 };
 
 // The blocks of a section or admonition stand as often as its content slot does (at least
 // once: they are written even where it stands nowhere).
+std::size_t section_content_times(const FillCuts& cuts, const BlockSwitches& on) {
+  return on.section ? std::max<std::size_t>(cuts.section.occurrences(kSectionContent), 1) : 1;
+}
+
 std::size_t content_times(const Node& node, const FillCuts& cuts, const BlockSwitches& on) {
-  if (node.is<document::SectionNode>()) return on.section ? std::max<std::size_t>(cuts.section.occurrences(kSectionContent), 1) : 1;
+  if (node.is<document::SectionNode>()) return section_content_times(cuts, on);
   if (node.is<document::AdmonitionNode>()) {
     return on.admonition ? std::max<std::size_t>(cuts.admonition.occurrences(kAdmonitionContent), 1) : 0;
   }
@@ -228,6 +245,36 @@ std::size_t blocks_bound(const std::vector<Node>& blocks, const FillCuts& cuts, 
   }
 }
 
+// The same for a parsed text's sections: each section's fill and its blocks.
+std::size_t blocks_bound(const document::FlatDocument& flat, const FillCuts& cuts, const BlockSwitches& on,
+                         TextCount count) {
+  const std::size_t section_times = section_content_times(cuts, on);
+  std::size_t size = 0;
+  std::size_t block_at = 0;
+  std::size_t item_at = 0;
+  for (const document::FlatSection& section : flat.sections) {
+    std::size_t blocks = 0;
+    for (; block_at < section.blocks_end; ++block_at) {
+      const document::FlatBlock& block = flat.blocks[block_at];
+      std::size_t items = 0;
+      for (; item_at < block.items_end; ++item_at) items = add(items, item_bound(flat.items[item_at].text, count));
+      switch (block.kind) {
+        case document::FlatBlock::Kind::kParagraph:
+          if (on.paragraph) blocks = add(blocks, paragraph_bound(cuts, block.text, count));
+          break;
+        case document::FlatBlock::Kind::kBulletList:
+          if (on.bullet_list) blocks = add(blocks, list_bound(cuts, on.list_item ? items : 0));
+          break;
+        case document::FlatBlock::Kind::kOrderedList:
+          if (on.ordered_list) blocks = add(blocks, list_bound(cuts, on.list_item ? items : 0));
+          break;
+      }
+    }
+    size = add(size, add(on.section ? section_bound(cuts, section) : 0, times(section_times, blocks)));
+  }
+  return size;
+}
+
 std::size_t intro_bound(const document::Document& document) {
   std::size_t size = add(64, escaped(document.title.size()));
   size = add(size, add(64, escaped(document.subtitle)));
@@ -236,13 +283,22 @@ std::size_t intro_bound(const document::Document& document) {
   return size;
 }
 
+template <class Section>
+std::size_t outline_entry_bound(const Section& section) {
+  return add(320, add(escaped(section.number.size() + section.title.size()), anchor_size(section)));
+}
+
 std::size_t outline_bound(const std::vector<Node>& blocks) {
   std::size_t size = 64;
   for (const Node& block : blocks) {
-    if (const auto* section = block.get_if<document::SectionNode>()) {
-      size = add(size, add(320, add(escaped(section->number.size() + section->title.size()), anchor_size(*section))));
-    }
+    if (const auto* section = block.get_if<document::SectionNode>()) size = add(size, outline_entry_bound(*section));
   }
+  return size;
+}
+
+std::size_t outline_bound(const document::FlatDocument& flat) {
+  std::size_t size = 64;
+  for (const document::FlatSection& section : flat.sections) size = add(size, outline_entry_bound(section));
   return size;
 }
 
@@ -259,37 +315,55 @@ std::size_t header_texts(const document::Document& document, const RenderSetting
   return size;
 }
 
-}  // namespace
-
-std::size_t page_size_bound(const document::Document& document, const FillCuts& cuts, const RenderSettings& settings,
-                            TextCount count) {
+// The page's bound from the head's texts, the body's blocks and, when shown, its outline.
+template <class Body>
+std::size_t page_bound(const document::Document& head, const Body& body_blocks, const FillCuts& cuts,
+                       const RenderSettings& settings, TextCount count) {
   const PageParts parts(settings);
   const BlockSwitches on(settings);
-  std::size_t body = blocks_bound(document.children, cuts, on, count);
-  if (parts.intro) body = add(body, intro_bound(document));
+  std::size_t body = blocks_bound(body_blocks, cuts, on, count);
+  if (parts.intro) body = add(body, intro_bound(head));
   if (parts.outline) {
     body = FillBound(cuts.layout)
                .slot(kLayoutOutlineTitle, std::max<std::size_t>(settings.outline_title.size(), 7))
-               .slot(kLayoutOutline, outline_bound(document.children))
+               .slot(kLayoutOutline, outline_bound(body_blocks))
                .held(kLayoutContent, body)
                .size();
   }
   std::size_t header = 0;
   if (parts.header) {
-    const std::size_t value = escaped(header_texts(document, settings));
+    const std::size_t value = escaped(header_texts(head, settings));
     header = FillBound(cuts.header).slot(0, value).slot(1, value).slot(2, value).slot(3, value).size();
   }
   return FillBound(cuts.base)
-      .slot(kBaseTitle, escaped(document.title.size()))
+      .slot(kBaseTitle, escaped(head.title.size()))
       .slot(kBaseHeader, header)
       .slot(kBaseBody, body)
       .size();
 }
 
+constexpr std::size_t kRoomForFiles = std::size_t{1} << 20;  // style sheets, embedded images
+
+}  // namespace
+
+std::size_t page_size_bound(const document::Document& document, const FillCuts& cuts, const RenderSettings& settings,
+                            TextCount count) {
+  return page_bound(document, document.children, cuts, settings, count);
+}
+
+std::size_t page_size_bound(const document::FlatDocument& flat, const FillCuts& cuts, const RenderSettings& settings,
+                            TextCount count) {
+  return page_bound(flat.head, flat, cuts, settings, count);
+}
+
 std::size_t page_room(const document::Document& document, const FillCuts& cuts, const RenderSettings& settings,
                       TextCount count) {
-  constexpr std::size_t kRoomForFiles = std::size_t{1} << 20;  // style sheets, embedded images
   return add(page_size_bound(document, cuts, settings, count), kRoomForFiles);
+}
+
+std::size_t page_room(const document::FlatDocument& flat, const FillCuts& cuts, const RenderSettings& settings,
+                      TextCount count) {
+  return add(page_size_bound(flat, cuts, settings, count), kRoomForFiles);
 }
 
 }  // namespace scrivlet::render

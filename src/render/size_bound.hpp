@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "document/document.hpp"
+#include "document/flat_document.hpp"
 #include "render/fills.hpp"
 #include "render/settings.hpp"
 
@@ -29,10 +30,15 @@ enum class TextCount { kStops, kWorstCase };
 // (where the pieces of a template give way to the plain fill).
 std::size_t page_size_bound(const document::Document& document, const fills::FillCuts& cuts,
                             const RenderSettings& settings, TextCount count = TextCount::kStops);
+// The same for the page of a parsed text, its head and its flat sections.
+std::size_t page_size_bound(const document::FlatDocument& flat, const fills::FillCuts& cuts,
+                            const RenderSettings& settings, TextCount count = TextCount::kStops);
 
 // The room reserved for the page: the bound and a margin for what files bring. The page's
 // buffer keeps this capacity unless files or placeholders inside values make it larger.
 std::size_t page_room(const document::Document& document, const fills::FillCuts& cuts, const RenderSettings& settings,
+                      TextCount count = TextCount::kStops);
+std::size_t page_room(const document::FlatDocument& flat, const fills::FillCuts& cuts, const RenderSettings& settings,
                       TextCount count = TextCount::kStops);
 
 }  // namespace scrivlet::render

@@ -1,6 +1,7 @@
 #include "render/template_cut.hpp"
 
 #include <algorithm>
+#include <cassert>
 
 namespace scrivlet::render {
 
@@ -130,11 +131,23 @@ std::string TemplateCut::plain_fill(std::span<const std::string> values) const {
   return tpl(std::string_view(template_), pairs);
 }
 
+std::size_t PageText::offset(std::size_t at) const {
+  assert(at >= flushed_ && at <= size());
+  return at - flushed_;
+}
+
+// The scan stops only at an open placeholder that runs to the end, which holds no whole one.
+void PageText::scan() {
+  const std::size_t stop = names_.scan(text_, offset(scanned_), [&](std::size_t at, int slot) {
+    marks_.push_back({flushed_ + at, slot});
+  });
+  scanned_ = flushed_ + stop;
+}
+
 bool PageText::inert_since(std::size_t begin, SlotSet later, bool followed) {
   if (later == 0) return true;
-  // The scan stops only at an open placeholder that runs to the end, which holds no whole one.
-  scanned_ = names_.scan(text_, scanned_, [&](std::size_t at, int slot) { marks_.push_back({at, slot}); });
-  if (scanned_ < text_.size() && followed) return false;
+  scan();
+  if (scanned_ < size() && followed) return false;
   for (std::size_t k = marks_.size(); k-- > 0 && marks_[k].at >= begin;) {
     if ((later >> marks_[k].slot) & 1) return false;
   }
@@ -142,12 +155,21 @@ bool PageText::inert_since(std::size_t begin, SlotSet later, bool followed) {
 }
 
 void PageText::truncate(std::size_t size) {
-  text_.resize(size);
+  text_.resize(offset(size));
   // A placeholder found before `keep` ends before `size`, so it still stands.
   const std::size_t reach = names_.longest_name() + 1;
-  const std::size_t keep = size > reach ? size - reach : 0;
+  const std::size_t keep = std::max(flushed_, size > reach ? size - reach : 0);
   while (!marks_.empty() && marks_.back().at >= keep) marks_.pop_back();
   scanned_ = std::min(scanned_, keep);
+}
+
+void PageText::flush(PageSink& sink, std::size_t part) {
+  if (text_.size() < part) return;
+  scan();
+  const std::size_t done = offset(scanned_);
+  sink.write(std::string_view(text_).substr(0, done));
+  text_.erase(0, done);
+  flushed_ = scanned_;
 }
 
 void FillWriter::value_ends(int slot) {
@@ -163,7 +185,7 @@ void FillWriter::value_ends(int slot) {
 void FillWriter::copy_value(int slot) {
   const Region region = regions_[slot];
   std::string& out = page_->text();
-  out.append(out, region.begin, region.end - region.begin);
+  out.append(out, page_->offset(region.begin), region.end - region.begin);
 }
 
 void FillWriter::write_plain(std::span<const std::string> values) {

@@ -101,34 +101,54 @@ class TemplateCut {
   bool sliceable_ = false;
 };
 
+// Where a page written out in parts goes, part by part.
+class PageSink {
+ public:
+  virtual ~PageSink() = default;
+  virtual void write(std::string_view part) = 0;
+};
+
 // The page as it is written, and the placeholders of the rendering that stand in it, found
 // by one scan that follows the writing, so that a fill can tell whether a value it wrote holds
-// a placeholder of its later pairs.
+// a placeholder of its later pairs. Positions count from the start of the page. A page may
+// hand what it holds to a sink and go on from there: text() then holds the page from
+// flushed() on, and nothing before that may be read, cut or copied again.
 class PageText {
  public:
   PageText(std::string& text, const SlotNames& names) : text_(text), names_(names) {}
 
+  // The page from flushed() on.
   std::string& text() { return text_; }
-  std::size_t size() const { return text_.size(); }
+  std::size_t size() const { return flushed_ + text_.size(); }
+  std::size_t flushed() const { return flushed_; }
+  // Where in text() the page's position `at` is; it must not have been flushed.
+  std::size_t offset(std::size_t at) const;
   // True when the text from `begin` to its end holds no placeholder of `later` and, where
   // `followed`, does not end in an open placeholder.
   bool inert_since(std::size_t begin, SlotSet later, bool followed);
   // Cuts the text back to `size`, forgetting what was found beyond.
   void truncate(std::size_t size);
+  // Hands the text to sink, all but an open placeholder at its end, once it holds at least
+  // `part` bytes; the caller makes sure that nothing written so far is needed again.
+  void flush(PageSink& sink, std::size_t part);
 
  private:
   struct Mark {
     std::size_t at;
     int slot;
   };
+  void scan();
+
   std::string& text_;
   const SlotNames& names_;
   std::vector<Mark> marks_;
   std::size_t scanned_ = 0;
+  std::size_t flushed_ = 0;
 };
 
 // One fill written into the page: the pieces in template order, a value where its slot first
-// stands and a copy of it where the slot stands again. values(slot, out) appends a value.
+// stands and a copy of it where the slot stands again (written again where the first has gone
+// out of the page). values(slot, out) appends a value.
 // A fill that the pieces cannot give is written again by tpl when it finishes.
 class FillWriter {
  public:
@@ -220,8 +240,12 @@ bool FillWriter::write_pieces(Values&& values, int until) {
     const TemplateCut::Piece& piece = pieces[next_];
     if (piece.slot < 0) {
       out.append(cut_->piece_text(piece));
-    } else if (written(piece.slot)) {
+    } else if (written(piece.slot) && regions_[piece.slot].begin >= page_->flushed()) {
       copy_value(piece.slot);
+    } else if (written(piece.slot)) {
+      // Its first copy has gone out of the page: written again, which gives the same bytes
+      // for the fills that span parts of a page (a section's, the layout's).
+      values(piece.slot, out);
     } else if (piece.slot == until) {
       ++next_;  // the caller writes the value here
       return true;
@@ -250,7 +274,7 @@ void FillWriter::finish(Values&& values) {
   for (std::size_t slot = 0; slot < held.size(); ++slot) {
     const int s = static_cast<int>(slot);
     if (written(s)) {
-      held[slot].assign(page_->text(), regions_[slot].begin, regions_[slot].end - regions_[slot].begin);
+      held[slot].assign(page_->text(), page_->offset(regions_[slot].begin), regions_[slot].end - regions_[slot].begin);
     } else {
       values(s, held[slot]);
     }

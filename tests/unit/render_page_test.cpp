@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
+#include <random>
 
+#include "parser/parser.hpp"
 #include "render/blocks.hpp"
 #include "render/outline.hpp"
 #include "render/page.hpp"
@@ -423,6 +426,124 @@ TEST(DocumentIntro, TitleSubtitleDescriptionAndMetadata) {
             "style=\"color:#5a6676;\"></p><p class=\"svt-paragraph\">one &lt;1&gt;<br/>\ntwo https://x.org</p>"
             "<ul class=\"svt-doc-meta\"><li><strong>Key&amp;</strong>: &lt;v&gt;</li><li><strong>Version</strong>: "
             "1</li><li><strong>_comments</strong>: c\nd</li></ul></section>");
+}
+
+// A build without a sidecar renders the parser's flat form instead of the tree it stands for:
+// the two pages must be the same bytes whatever the templates and switches make of them.
+TEST(FlatPage, IsTheTreesPageOnRandomDocuments) {
+  struct Variant {
+    const char* name;
+    std::function<void(TemplateSet&, RenderSettings&)> set;
+  };
+  const Variant variants[] = {
+      {"defaults", [](TemplateSet&, RenderSettings&) {}},
+      {"repeated and missing slots",
+       [](TemplateSet& t, RenderSettings& s) {
+         t.section = "<s>{TITLE}{CONTENT}{SECNUM}{CONTENT}{ANCHOR}{LEVEL}{HLEVEL}</s>";
+         t.list = "<{TAG} class={LIST_CLASS}>{ITEMS}{ITEMS}</{TAG}>";
+         t.paragraph = "{TEXT}|{TEXT}";
+         t.layout = "{OUTLINE}{CONTENT}{OUTLINE_TITLE}{OUTLINE}";
+         t.base = "{TITLE}{BODY}{HEADER}{BODY}";
+         s.header_left = "{metadata.author}";
+       }},
+      {"sections off", [](TemplateSet&, RenderSettings& s) { s.components["section"] = false; }},
+      {"paragraphs and items off",
+       [](TemplateSet&, RenderSettings& s) { s.components = {{"paragraph", false}, {"list_item", false}}; }},
+      {"lists off",
+       [](TemplateSet&, RenderSettings& s) { s.components = {{"bullet_list", false}, {"ordered_list", false}}; }},
+      {"no outline, intro or header",
+       [](TemplateSet&, RenderSettings& s) {
+         s.outline_enabled = false;
+         s.cover_enabled = false;
+         s.header_enabled = false;
+       }},
+      {"outline one level deep", [](TemplateSet&, RenderSettings& s) { s.outline_max_depth = 1; }},
+      {"outline five levels deep", [](TemplateSet&, RenderSettings& s) { s.outline_max_depth = 5; }},
+  };
+  testing::MemoryAssetResolver assets;
+  std::mt19937 random(1213);
+  for (int round = 0; round < 150; ++round) {
+    const std::string text = testing::random_text_document(random);
+    const auto flat = parser::parse_flat_text(text);
+    ASSERT_TRUE(flat) << flat.error().message() << "\n" << text;
+    const Document tree = parser::to_document(*flat);
+    for (const Variant& variant : variants) {
+      TemplateSet templates = builtin_templates();
+      RenderSettings settings;
+      variant.set(templates, settings);
+      const std::string expected = render_document(tree, templates, settings, assets);
+      ASSERT_EQ(render_document(*flat, templates, settings, assets), expected) << variant.name << "\n" << text;
+      // Handed on after every section where the page goes out in parts.
+      ASSERT_EQ(FlatPage(*flat, templates, settings, assets).text(1), expected) << variant.name << "\n" << text;
+    }
+  }
+}
+
+// Keeps each part handed on.
+struct PartsSink final : PageSink {
+  void write(std::string_view part) override { parts.emplace_back(part); }
+  std::vector<std::string> parts;
+};
+
+// A page goes out in parts only where nothing written before a section ends is read again:
+// else it is made whole and handed on once. Either way it is the tree's page.
+TEST(FlatPage, GoesOutInPartsOnlyWhereNothingWrittenIsNeededAgain) {
+  const std::string cover = "T\n\n Author: A\n Version: v2024.01.31\n\n";
+  const std::string plain = cover + "1 One\n\nText a.io & <b>.\n\n- x\n  - y\n\n2 Two\n\n1) z\n\n2.1 Three\n\nLead\nmore\n";
+  // "{CSS_RESET}" in the body is filled by the plain fill of the base template.
+  const std::string braced = cover + "1 One\n\nText {CSS_RESET}\n\n2 Two\n\nmore\n";
+  struct Case {
+    const char* name;
+    const std::string& text;
+    std::function<void(TemplateSet&, RenderSettings&)> set;
+    bool in_parts;
+  };
+  const Case cases[] = {
+      {"plain text, built-in templates", plain, [](TemplateSet&, RenderSettings&) {}, true},
+      {"sections and outline off", plain,
+       [](TemplateSet&, RenderSettings& s) {
+         s.components["section"] = false;
+         s.outline_enabled = false;
+       },
+       true},
+      {"a \"{\" in the text", braced, [](TemplateSet&, RenderSettings&) {}, false},
+      {"a \"{\" in the outline title", plain, [](TemplateSet&, RenderSettings& s) { s.outline_title = "{TOC}"; },
+       false},
+      {"a \"{\" in the paragraph template's text", plain, [](TemplateSet& t, RenderSettings&) { t.paragraph = "{TEXT}{"; },
+       false},
+      {"a \"{\" in the list template's text", plain,
+       [](TemplateSet& t, RenderSettings&) { t.list = "<{TAG}>{ITEMS}{X}</{TAG}>"; }, false},
+      {"the section's content twice", plain,
+       [](TemplateSet& t, RenderSettings&) { t.section = "<s>{CONTENT}{CONTENT}</s>"; }, false},
+      {"the section's content nowhere", plain, [](TemplateSet& t, RenderSettings&) { t.section = "<s>{TITLE}</s>"; },
+       false},
+      // A value that stands again after the content is written again, its first copy gone.
+      {"a section slot on both sides of the content", plain,
+       [](TemplateSet& t, RenderSettings&) { t.section = "<s>{TITLE}{ANCHOR}{CONTENT}{TITLE}{ANCHOR}</s>"; }, true},
+      {"the layout's outline on both sides of the content", plain,
+       [](TemplateSet& t, RenderSettings&) { t.layout = "{OUTLINE}{CONTENT}{OUTLINE}"; }, true},
+      {"the base's body twice", plain, [](TemplateSet& t, RenderSettings&) { t.base = "{BODY}{BODY}"; }, false},
+      {"a base value that opens a placeholder", plain,
+       [](TemplateSet& t, RenderSettings& s) {
+         t.base = "{TITLE}{HEADER}CSS}{BODY}";
+         s.header_enabled = false;
+       },
+       true},
+  };
+  testing::MemoryAssetResolver assets;
+  for (const Case& c : cases) {
+    const auto flat = parser::parse_flat_text(c.text);
+    ASSERT_TRUE(flat) << flat.error().message();
+    TemplateSet templates = builtin_templates();
+    RenderSettings settings;
+    c.set(templates, settings);
+    PartsSink sink;
+    FlatPage(*flat, templates, settings, assets).write(sink, 1);
+    std::string page;
+    for (const std::string& part : sink.parts) page += part;
+    EXPECT_EQ(page, render_document(parser::to_document(*flat), templates, settings, assets)) << c.name;
+    EXPECT_EQ(sink.parts.size() > 1, c.in_parts) << c.name << ": " << sink.parts.size() << " parts";
+  }
 }
 
 TEST(RenderDepth, AHundredThousandNestedAdmonitionsInLinearTimeOnASmallStack) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "parser/parser.hpp"
 #include "render/page.hpp"
 #include "render/size_bound.hpp"
 #include "test_support.hpp"
@@ -87,6 +88,61 @@ TemplateSet repeating_templates() {
   return t;
 }
 
+// A parsed text with what the inline pass makes most of: links, quotes and ampersands, in
+// paragraphs of one and of several lines and in nested and ordered list items. Its title's
+// "{" keeps the page from going out in parts: it is made whole, in the room reserved for it.
+std::string long_text(int sections) {
+  const std::string words =
+      "alpha beta https://example.com/docs/1/2 gamma \"delta\" www.example.org/3 epsilon & zeta a.io b.co, c.de.";
+  std::string text = "Benchmark & {co}\n\n<sub>\n\n Author: A\n Version: v2026.12.12\n\n";
+  for (int k = 0; k < sections; ++k) {
+    text += std::to_string(k + 1) + (k % 3 == 0 ? ". " : " ") + "Section <" + std::to_string(k) + ">\n\n";
+    text += words + words + "\n\nLead line\n" + words + "\n\n";
+    text += "- a.io\n  - " + words + "\n    - x\n- b\n\n1) one\n2) " + words + "\n\n";
+  }
+  return text;
+}
+
+// The densest parsed text: list items and a paragraph of the shortest links and the longest
+// entities; made whole, like long_text's.
+std::string dense_text() {
+  std::string links;
+  for (int k = 0; k < 500; ++k) links += "a.bc x.io/&&\" ";
+  const std::string quotes(2000, '"');
+  std::string text = "\"'\"'{\n\n Author: A\n Version: v2026.12.12\n\n1 " + quotes + "\n\n";
+  for (int k = 0; k < 4; ++k) text += "- " + links + "x\n  - " + quotes + "\n    - " + links + "x\n";
+  text += "\n1) " + quotes + "\n2) " + links + "x\n\n" + quotes + "\n" + links + "x\n";
+  return text;
+}
+
+// The page of a source (a tree or a parsed text's flat form) with the given templates keeps
+// within its bound and in the room reserved for it.
+template <class Source>
+void expect_page_within_bound(const char* name, const Source& source, const TemplateSet& templates) {
+  for (const bool outline : {true, false}) {
+    RenderSettings settings;
+    settings.outline_enabled = outline;
+    settings.header_left = "{metadata.author}";
+    testing::MemoryAssetResolver assets;
+    const fills::FillCuts cuts(templates);
+    const std::string page = render_document(source, templates, settings, assets);
+    const std::size_t bound = page_size_bound(source, cuts, settings);
+    EXPECT_LE(page.size(), bound) << name;
+    const std::size_t worst = page_size_bound(source, cuts, settings, TextCount::kWorstCase);
+    EXPECT_LE(bound, worst) << name;
+    // The buffer kept the room reserved for it: from the bound that reads no text where the
+    // address space has no limit, else from the tighter one. Had it grown, its capacity would
+    // be neither.
+    const std::size_t capacity = page.capacity();
+    EXPECT_TRUE(capacity == page_room(source, cuts, settings, TextCount::kWorstCase) ||
+                capacity == page_room(source, cuts, settings, TextCount::kStops))
+        << name << ": " << capacity;
+    // Reserved address space is not memory, but a bound far above the page would still
+    // make a build fail under an address-space limit that the page itself fits in.
+    EXPECT_LE(bound, 8 * page.size() + 4096) << name;
+  }
+}
+
 TEST(PageSizeBound, HoldsAtEveryMomentOfWriting) {
   struct Case {
     const char* name;
@@ -103,30 +159,20 @@ TEST(PageSizeBound, HoldsAtEveryMomentOfWriting) {
          return t;
        }()},
   };
-  for (const Case& c : cases) {
-    for (const bool outline : {true, false}) {
-      RenderSettings settings;
-      settings.outline_enabled = outline;
-      settings.header_left = "{metadata.author}";
-      testing::MemoryAssetResolver assets;
-      const fills::FillCuts cuts(c.templates);
-      const std::string page = render_document(c.document, c.templates, settings, assets);
-      const std::size_t bound = page_size_bound(c.document, cuts, settings);
-      EXPECT_LE(page.size(), bound) << c.name;
-      const std::size_t worst = page_size_bound(c.document, cuts, settings, TextCount::kWorstCase);
-      EXPECT_LE(bound, worst) << c.name;
-      // The buffer kept the room reserved for it: from the bound that reads no text where the
-      // address space has no limit, else from the tighter one. Had it grown, its capacity would
-      // be neither.
-      const std::size_t capacity = page.capacity();
-      EXPECT_TRUE(capacity == page_room(c.document, cuts, settings, TextCount::kWorstCase) ||
-                  capacity == page_room(c.document, cuts, settings, TextCount::kStops))
-          << c.name << ": " << capacity;
-      // Reserved address space is not memory, but a bound far above the page would still
-      // make a build fail under an address-space limit that the page itself fits in.
-      EXPECT_LE(bound, 8 * page.size() + 4096) << c.name;
-    }
-  }
+  for (const Case& c : cases) expect_page_within_bound(c.name, c.document, c.templates);
+}
+
+TEST(PageSizeBound, HoldsForAParsedTextsFlatForm) {
+  const std::string text = long_text(60);
+  const auto flat = parser::parse_flat_text(text);
+  ASSERT_TRUE(flat) << flat.error().message();
+  expect_page_within_bound("parsed text", *flat, builtin_templates());
+  expect_page_within_bound("parsed text, repeated and missing slots", *flat, repeating_templates());
+  const std::string dense = dense_text();
+  const auto dense_flat = parser::parse_flat_text(dense);
+  ASSERT_TRUE(dense_flat) << dense_flat.error().message();
+  expect_page_within_bound("dense parsed text", *dense_flat, builtin_templates());
+  expect_page_within_bound("dense parsed text, repeated and missing slots", *dense_flat, repeating_templates());
 }
 
 }  // namespace

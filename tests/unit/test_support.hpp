@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -262,6 +263,58 @@ class MemoryAssetResolver final : public render::AssetResolver {
     return it->second;
   }
 };
+
+// ---- random TEXT documents ----
+
+// A valid TEXT document of random sections (down to five levels, so some ids outgrow a short
+// string), paragraphs with text the JSON and the page must escape, links, placeholders,
+// ordered lists and bullet lists whose nesting climbs one level at a time and falls any
+// number of levels at once.
+inline std::string random_text_document(std::mt19937& random) {
+  static const char* const kWords[] = {"alpha",    "q\"uote",   "back\\slash", "\xC3\xA9t\xC3\xA9", "x/y",
+                                       "{CONTENT}", "\xE2\x80\xA8", "a.io/&b",     "<www.c.org.>"};
+  const auto words = [&](std::size_t count) {
+    std::string text = "w";
+    for (std::size_t i = 0; i < count; ++i) text += std::string(" ") + kWords[random() % std::size(kWords)];
+    return text;
+  };
+  std::string text = "Title\n\n Author: A\n Version: v2024.01.31\n\n";
+  std::vector<std::uint64_t> number = {random() % 2};
+  for (int section = 0, sections = 1 + static_cast<int>(random() % 8); section < sections; ++section) {
+    if (section > 0) {
+      const auto step = random() % 3;
+      if (step == 0 && number.size() < 5) {
+        number.push_back(1);
+      } else {
+        if (step == 1 && number.size() > 1) number.pop_back();
+        ++number.back();
+      }
+    }
+    for (std::size_t k = 0; k < number.size(); ++k) text += (k > 0 ? "." : "") + std::to_string(number[k]);
+    text += std::string(random() % 2 ? "." : "") + " Title " + words(random() % 3) + "\n\n";
+    for (auto blocks = random() % 5; blocks > 0; --blocks) {
+      switch (random() % 3) {
+        case 0:
+          text += words(1 + random() % 4);
+          for (auto lines = random() % 3; lines > 0; --lines) text += "\n  " + words(random() % 3);
+          text += "\n";
+          break;
+        case 1:
+          for (std::uint64_t item = 1, items = 1 + random() % 4; item <= items; ++item) {
+            text += std::to_string(item) + ") " + words(random() % 3) + "\n";
+          }
+          break;
+        default:
+          for (unsigned level = 0, items = 1 + static_cast<unsigned>(random() % 7); items > 0; --items) {
+            text += std::string(2 * level, ' ') + "- " + words(random() % 3) + "\n";
+            level = static_cast<unsigned>(random() % std::min(level + 2, 3u));
+          }
+      }
+      text += "\n";
+    }
+  }
+  return text;
+}
 
 // What the writers of the page add for one piece, on their own.
 inline std::string inline_html(std::string_view text) {

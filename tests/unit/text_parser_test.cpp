@@ -7,6 +7,7 @@
 #include "document/json_writer.hpp"
 #include "parser/parser.hpp"
 #include "parser/text_parser_internal.hpp"
+#include "test_support.hpp"
 
 namespace scrivlet::parser {
 
@@ -321,58 +322,10 @@ TEST(TextParser, EncodingIsCheckedUnlessTheCallerHasChecked) {
   EXPECT_TRUE(*checked == to_document(*trusted));
 }
 
-// A valid document of random sections (down to five levels, so some ids outgrow a short
-// string), paragraphs with text the JSON must escape, ordered lists and bullet lists whose
-// nesting climbs one level at a time and falls any number of levels at once.
-std::string random_document(std::mt19937& random) {
-  static const char* const kWords[] = {"alpha", "q\"uote", "back\\slash", "\xC3\xA9t\xC3\xA9", "x/y", "{CONTENT}", "\xE2\x80\xA8"};
-  const auto words = [&](std::size_t count) {
-    std::string text = "w";
-    for (std::size_t i = 0; i < count; ++i) text += std::string(" ") + kWords[random() % std::size(kWords)];
-    return text;
-  };
-  std::string text = kCover;
-  std::vector<std::uint64_t> number = {random() % 2};
-  for (int section = 0, sections = 1 + static_cast<int>(random() % 8); section < sections; ++section) {
-    if (section > 0) {
-      const auto step = random() % 3;
-      if (step == 0 && number.size() < 5) {
-        number.push_back(1);
-      } else {
-        if (step == 1 && number.size() > 1) number.pop_back();
-        ++number.back();
-      }
-    }
-    for (std::size_t k = 0; k < number.size(); ++k) text += (k > 0 ? "." : "") + std::to_string(number[k]);
-    text += std::string(random() % 2 ? "." : "") + " Title " + words(random() % 3) + "\n\n";
-    for (auto blocks = random() % 5; blocks > 0; --blocks) {
-      switch (random() % 3) {
-        case 0:
-          text += words(1 + random() % 4);
-          for (auto lines = random() % 3; lines > 0; --lines) text += "\n  " + words(random() % 3);
-          text += "\n";
-          break;
-        case 1:
-          for (std::uint64_t item = 1, items = 1 + random() % 4; item <= items; ++item) {
-            text += std::to_string(item) + ") " + words(random() % 3) + "\n";
-          }
-          break;
-        default:
-          for (unsigned level = 0, items = 1 + static_cast<unsigned>(random() % 7); items > 0; --items) {
-            text += std::string(2 * level, ' ') + "- " + words(random() % 3) + "\n";
-            level = static_cast<unsigned>(random() % std::min(level + 2, 3u));
-          }
-      }
-      text += "\n";
-    }
-  }
-  return text;
-}
-
 TEST(FlatDocument, JsonIsTheTreesJsonOnRandomDocuments) {
   std::mt19937 random(1212);
   for (int round = 0; round < 400; ++round) {
-    const std::string text = random_document(random);
+    const std::string text = testing::random_text_document(random);
     auto flat = parse_flat_text(text);
     ASSERT_TRUE(flat) << flat.error().message() << "\n" << text;
     const std::string expected = document_to_pretty_json(to_document(*flat));

@@ -1,10 +1,10 @@
-#include "parser/node_ids.hpp"
+#include "document/node_ids.hpp"
 
 #include <algorithm>
 #include <charconv>
 #include <cstring>
 
-namespace scrivlet::parser {
+namespace scrivlet::document {
 
 // Empty parts are left out and spaces become "_", so ids stay single words.
 std::string make_node_id(std::string_view prefix, std::initializer_list<std::string_view> parts) {
@@ -33,4 +33,4 @@ std::string NumberedIds::operator()(std::uint64_t number) const {
   return id;
 }
 
-}  // namespace scrivlet::parser
+}  // namespace scrivlet::document
