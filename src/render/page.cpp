@@ -296,7 +296,7 @@ std::optional<BaseAround> parts_around(const document::FlatDocument& flat, const
 
 // The page in parts: the head, then the body, handed on after each section once `part` bytes
 // have gathered, then the tail.
-void write_parts(PageSink& sink, std::size_t part, const BaseAround& around, const document::FlatDocument& flat,
+void write_parts(Sink& sink, std::size_t part, const BaseAround& around, const document::FlatDocument& flat,
                  const FillCuts& cuts, const RenderSettings& settings) {
   const NoFiles assets;
   std::string out;
@@ -309,7 +309,7 @@ void write_parts(PageSink& sink, std::size_t part, const BaseAround& around, con
 }
 
 // Gathers the parts of a page.
-struct StringSink final : PageSink {
+struct StringSink final : Sink {
   void write(std::string_view part) override { text += part; }
   std::string text;
 };
@@ -321,7 +321,7 @@ std::string FlatPage::whole(const FillCuts& cuts) const {
   return whole_page(*flat_, cuts, templates_, settings_, assets, [&] { return base_values_; });
 }
 
-void FlatPage::write(PageSink& sink, std::size_t part) const {
+void FlatPage::write(Sink& sink, std::size_t part) const {
   const FillCuts cuts(templates_);
   if (const auto around = parts_around(*flat_, cuts, settings_, base_values_)) {
     write_parts(sink, part, *around, *flat_, cuts, settings_);

@@ -36,7 +36,7 @@ class FlatPage {
   // is made where nothing written before a section ends is needed again (no text of the
   // document and no template's own text holds a "{", and the layout's and the section's
   // content stand once in their templates), else made whole and written once.
-  void write(PageSink& sink, std::size_t part = kPart) const;
+  void write(Sink& sink, std::size_t part = kPart) const;
   // The page as one text: made whole, or gathered from its parts.
   std::string text(std::size_t part = kPart) const;
 

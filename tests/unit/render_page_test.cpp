@@ -479,12 +479,6 @@ TEST(FlatPage, IsTheTreesPageOnRandomDocuments) {
   }
 }
 
-// Keeps each part handed on.
-struct PartsSink final : PageSink {
-  void write(std::string_view part) override { parts.emplace_back(part); }
-  std::vector<std::string> parts;
-};
-
 // A page goes out in parts only where nothing written before a section ends is read again:
 // else it is made whole and handed on once. Either way it is the tree's page.
 TEST(FlatPage, GoesOutInPartsOnlyWhereNothingWrittenIsNeededAgain) {
@@ -537,11 +531,9 @@ TEST(FlatPage, GoesOutInPartsOnlyWhereNothingWrittenIsNeededAgain) {
     TemplateSet templates = builtin_templates();
     RenderSettings settings;
     c.set(templates, settings);
-    PartsSink sink;
+    testing::PartsSink sink;
     FlatPage(*flat, templates, settings, assets).write(sink, 1);
-    std::string page;
-    for (const std::string& part : sink.parts) page += part;
-    EXPECT_EQ(page, render_document(parser::to_document(*flat), templates, settings, assets)) << c.name;
+    EXPECT_EQ(sink.text(), render_document(parser::to_document(*flat), templates, settings, assets)) << c.name;
     EXPECT_EQ(sink.parts.size() > 1, c.in_parts) << c.name << ": " << sink.parts.size() << " parts";
   }
 }
