@@ -283,10 +283,6 @@ class NoFiles final : public AssetResolver {
   Result<std::string> read_bytes(const std::string&) const override { return Error("not read while writing"); }
 };
 
-}  // namespace
-
-namespace {
-
 // The base fill's head and tail where the page of a parsed text can go out in parts.
 std::optional<BaseAround> parts_around(const document::FlatDocument& flat, const FillCuts& cuts,
                                        const RenderSettings& settings, std::span<const std::string> values) {

@@ -237,8 +237,9 @@ bool FillWriter::write_pieces(Values&& values, int until) {
     } else if (written(piece.slot) && regions_[piece.slot].begin >= page_->flushed()) {
       copy_value(piece.slot);
     } else if (written(piece.slot)) {
-      // Its first copy has gone out of the page: written again, which gives the same bytes
-      // for the fills that span parts of a page (a section's, the layout's).
+      // Its first copy has gone out of the page: written again, the same bytes. Only a fill
+      // whose content stands once spans parts of a page (the layout's), and the caller's
+      // content is the one value that values() does not make.
       values(piece.slot, out);
     } else if (piece.slot == until) {
       ++next_;  // the caller writes the value here
