@@ -236,26 +236,29 @@ bool body_texts_braceless(const document::FlatDocument& flat) {
   return true;
 }
 
-// True when a fill's text holds no "{" and, where it holds what follows (content_slot), the
-// fill can give its pieces and its content stands exactly once: then no value without a "{"
-// makes the fill fall back to tpl, and the content is never read again once written.
-bool fill_streams(const TemplateCut& cut, int content_slot = -1) {
+// True when a template's own text holds no "{": filled with values that hold none, it gives a
+// text that holds none.
+bool braceless_text(const TemplateCut& cut) {
   for (const auto& piece : cut.pieces()) {
     if (piece.slot < 0 && has_brace(cut.piece_text(piece))) return false;
   }
-  if (content_slot < 0) return true;
-  return cut.sliceable() && cut.slot_count() <= FillWriter::kMaxSlots && cut.occurrences(content_slot) == 1;
+  return true;
 }
 
-// True when the page of a parsed text can go out in parts as it is written: nothing written
-// before a section ends is read, cut or copied again, and the page is the base fill's head,
-// the body and its tail.
+// True when the page of a parsed text can go out in parts as it is written: no text of the
+// body holds a "{", so no fill falls back to tpl and the base's body is inert; and the layout's
+// fill, the one fill that is open while parts go out, gives its pieces and holds its content
+// once, so that nothing it wrote before is read again. A section's, a paragraph's and a list's
+// fill each end before the page is handed on.
 bool streams(const document::FlatDocument& flat, const FillCuts& cuts, const RenderSettings& settings) {
-  const PageParts parts(settings);
-  const BlockSwitches on(settings);
-  if (parts.outline && (has_brace(settings.outline_title) || !fill_streams(cuts.layout, kLayoutContent))) return false;
-  if (on.section && !fill_streams(cuts.section, kSectionContent)) return false;
-  return fill_streams(cuts.paragraph) && fill_streams(cuts.list) && body_texts_braceless(flat);
+  const TemplateCut& layout = cuts.layout;
+  if (PageParts(settings).outline &&
+      (has_brace(settings.outline_title) || !braceless_text(layout) || !layout.sliceable() ||
+       layout.slot_count() > FillWriter::kMaxSlots || layout.occurrences(kLayoutContent) != 1)) {
+    return false;
+  }
+  return braceless_text(cuts.section) && braceless_text(cuts.paragraph) && braceless_text(cuts.list) &&
+         body_texts_braceless(flat);
 }
 
 }  // namespace

@@ -507,9 +507,16 @@ TEST(FlatPage, GoesOutInPartsOnlyWhereNothingWrittenIsNeededAgain) {
        false},
       {"a \"{\" in the list template's text", plain,
        [](TemplateSet& t, RenderSettings&) { t.list = "<{TAG}>{ITEMS}{X}</{TAG}>"; }, false},
+      // A section's fill ends before the page is handed on: it may copy or drop its content.
       {"the section's content twice", plain,
-       [](TemplateSet& t, RenderSettings&) { t.section = "<s>{CONTENT}{CONTENT}</s>"; }, false},
+       [](TemplateSet& t, RenderSettings&) { t.section = "<s>{CONTENT}{CONTENT}</s>"; }, true},
       {"the section's content nowhere", plain, [](TemplateSet& t, RenderSettings&) { t.section = "<s>{TITLE}</s>"; },
+       true},
+      {"a \"{\" in the section template's text", plain,
+       [](TemplateSet& t, RenderSettings&) { t.section = "<s>{{CONTENT}</s>"; }, false},
+      {"the layout's content twice", plain,
+       [](TemplateSet& t, RenderSettings&) { t.layout = "{OUTLINE}{CONTENT}{CONTENT}"; }, false},
+      {"the layout's content nowhere", plain, [](TemplateSet& t, RenderSettings&) { t.layout = "{OUTLINE}"; },
        false},
       // A value that stands again after the content is written again, its first copy gone.
       {"a section slot on both sides of the content", plain,
