@@ -1,7 +1,7 @@
 // Any valid UTF-8 text through the TEXT parser and, when it parses, both JSON writers and both
 // ways of rendering: the tree's JSON text must be exactly as long as measured before writing
-// it; the text written from the parser's flat form must be the same bytes, as long as measured
-// too; and the page rendered from the flat form, whole or in parts, must be the page of the tree.
+// it; the text written in parts from the parser's flat form must be the same bytes; and the
+// page rendered from the flat form, whole or in parts, must be the page of the tree.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -22,6 +22,12 @@ class NoFiles final : public scrivlet::render::AssetResolver {
   scrivlet::Result<std::string> read_bytes(const std::string&) const override { return scrivlet::Error("none"); }
 };
 
+// Gathers an output written in parts.
+struct TextSink final : scrivlet::Sink {
+  void write(std::string_view part) override { text += part; }
+  std::string text;
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -32,8 +38,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto document = scrivlet::parser::to_document(*flat);
     const std::string json = scrivlet::document::document_to_pretty_json(document);
     if (json.size() != scrivlet::document::pretty_json_size(document)) std::abort();
-    if (scrivlet::parser::pretty_json_text(*flat).view() != json) std::abort();
-    if (scrivlet::parser::pretty_json_size(*flat) != json.size()) std::abort();
+    for (const std::size_t part : {std::size_t{1} << 18, std::size_t{1}}) {
+      TextSink sink;
+      scrivlet::parser::write_pretty_json(*flat, sink, part);
+      if (sink.text != json) std::abort();
+    }
     const scrivlet::render::TemplateSet templates = scrivlet::render::builtin_templates();
     const scrivlet::render::RenderSettings settings;
     const NoFiles assets;

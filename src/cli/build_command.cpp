@@ -108,6 +108,19 @@ Status write_output(const std::string& path, std::string_view data, const char* 
   return {};
 }
 
+// An output handed to its file in parts by write(sink).
+Status write_in_parts(const std::string& path, const char* what, const std::function<void(Sink&)>& write) {
+  FileSink sink(path);
+  write(sink);
+  if (auto written = sink.close(); !written) return write_failure(path, what, std::move(written).error());
+  return {};
+}
+
+// The JSON of a parsed text, from its flat form, written in parts as it is made.
+Status write_flat_json(const std::string& path, const document::FlatDocument& flat, const char* what) {
+  return write_in_parts(path, what, [&](Sink& sink) { parser::write_pretty_json(flat, sink); });
+}
+
 // The tree's JSON text, built whole and then written.
 Status write_json_output(const std::string& path, const document::Document& document, const char* what) {
   return write_output(path, document::pretty_json_text(document).view(), what);
@@ -172,40 +185,6 @@ Status build_with_sidecar(const BuildPlan& plan, const std::string& sidecar_file
   return write_output(plan.html_output, *page, "output HTML file");
 }
 
-// Hands each part of the page to the output file, which is opened with the first part: a
-// page that fails before any of it is made (out of memory) leaves the file as it was.
-class FileSink final : public render::PageSink {
- public:
-  explicit FileSink(const std::string& path) : path_(path) {}
-
-  void write(std::string_view part) override {
-    if (!file_ && !open()) return;
-    file_->write(part);
-  }
-
-  // The first failure to open, write or close the file.
-  Status close() {
-    if (!file_ && !open()) return std::move(*failure_);
-    return file_->close();
-  }
-
- private:
-  bool open() {
-    if (failure_) return false;
-    auto file = FileWriter::open(path_);
-    if (!file) {
-      failure_ = std::move(file).error();
-      return false;
-    }
-    file_.emplace(std::move(*file));
-    return true;
-  }
-
-  const std::string& path_;
-  std::optional<FileWriter> file_;
-  std::optional<Error> failure_;
-};
-
 // Without a sidecar the FINAL tree is the BASE tree, so its JSON and the page are made from
 // the flat form, and no tree is made at all. The page's files are read in the base directory;
 // the page is then written from the start directory, in parts as it is made where it can be.
@@ -214,17 +193,13 @@ Status build_without_sidecar(const BuildPlan& plan, const ParsedText& parsed) {
   // the build at the same step as with a sidecar: before the FINAL AST JSON is written.
   if (auto switched = in_directory<void>(plan.base_directory, [] { return Status(); }); !switched) return switched;
   if (plan.final_json_output) {
-    const document::JsonText json = parser::pretty_json_text(parsed.flat);
-    if (auto written = write_output(*plan.final_json_output, json.view(), "FINAL AST JSON"); !written) return written;
+    if (auto written = write_flat_json(*plan.final_json_output, parsed.flat, "FINAL AST JSON"); !written) return written;
   }
   auto page = in_directory<render::FlatPage>(plan.base_directory, [&]() -> Result<render::FlatPage> {
     return render::read_page_files(parsed.flat, render::FsAssetResolver());
   });
   if (!page) return std::move(page).error();
-  FileSink sink(plan.html_output);
-  page->write(sink);
-  if (auto written = sink.close(); !written) return write_failure(plan.html_output, "output HTML file", std::move(written).error());
-  return {};
+  return write_in_parts(plan.html_output, "output HTML file", [&](Sink& sink) { page->write(sink); });
 }
 
 // The TEXT file parsed, the BASE AST JSON when asked for (written from the flat form), the
@@ -233,8 +208,7 @@ Status build(const BuildPlan& plan) {
   auto parsed = read_base(plan.text_file);
   if (!parsed) return std::move(parsed).error();
   if (plan.base_json_output) {
-    const document::JsonText json = parser::pretty_json_text(parsed->flat);
-    if (auto written = write_output(*plan.base_json_output, json.view(), "BASE AST JSON"); !written) return written;
+    if (auto written = write_flat_json(*plan.base_json_output, parsed->flat, "BASE AST JSON"); !written) return written;
   }
   if (plan.sidecar_file) return build_with_sidecar(plan, *plan.sidecar_file, std::move(*parsed));
   Status built = build_without_sidecar(plan, *parsed);

@@ -22,8 +22,9 @@ Status run_parse(const ParseCommand& command) {
   }
   const auto base = read_base(command.input);
   if (!base) return base.error();
-  const document::JsonText json = parser::pretty_json_text(base->flat);
-  if (auto written = write_file(command.output, json.view()); !written) {
+  FileSink sink(command.output);
+  parser::write_pretty_json(base->flat, sink);
+  if (auto written = sink.close(); !written) {
     return Error::wrap("failed to write output file: " + to_utf8_lossy(command.output), std::move(written).error());
   }
   return {};

@@ -135,6 +135,26 @@ Status FileWriter::close() {
   return std::move(written_);
 }
 
+void FileSink::write(std::string_view part) {
+  if (file_ || open()) file_->write(part);
+}
+
+Status FileSink::close() {
+  if (!file_ && !open()) return std::move(*failure_);
+  return file_->close();
+}
+
+bool FileSink::open() {
+  if (failure_) return false;
+  auto file = FileWriter::open(path_);
+  if (!file) {
+    failure_ = std::move(file).error();
+    return false;
+  }
+  file_.emplace(std::move(*file));
+  return true;
+}
+
 Status write_file(const std::string& path, std::string_view data) {
   auto file = FileWriter::open(path);
   if (!file) return std::move(file).error();

@@ -2,10 +2,12 @@
 // Whole-file reads and writes on the POSIX interfaces. Failures carry the
 // operating system's text ("... (os error N)") as an Error without cause.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "common/error.hpp"
+#include "common/sink.hpp"
 
 namespace scrivlet {
 
@@ -33,6 +35,23 @@ class FileWriter {
   explicit FileWriter(int fd) : fd_(fd) {}
   int fd_;
   Status written_;
+};
+
+// A file written in parts as a Sink, opened (created or truncated) with the first part: an
+// output that fails before any of it is made leaves the file as it was. close reports the
+// first failure to open, write or close it.
+class FileSink final : public Sink {
+ public:
+  explicit FileSink(std::string path) : path_(std::move(path)) {}
+  void write(std::string_view part) override;
+  Status close();
+
+ private:
+  bool open();
+
+  std::string path_;
+  std::optional<FileWriter> file_;
+  std::optional<Error> failure_;
 };
 
 // Creates or truncates path and writes data whole. A failure to write or to close the file is

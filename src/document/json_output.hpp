@@ -1,7 +1,8 @@
 #pragma once
-// The two outputs the JSON writer walks the tree with: one that only adds up lengths and
-// one that stores the text into a buffer of that length. Each primitive exists in both,
-// byte for byte the same length, so the first walk gives the second its exact size.
+// The outputs the JSON writer walks the tree with: one that only adds up lengths, one that
+// stores the text into a buffer of that length, and one that stores it into a buffer of its
+// own handed on to a sink part by part. Each primitive exists in all three, byte for byte the
+// same length, so the first walk gives the second its exact size.
 
 #include <array>
 #include <bit>
@@ -11,11 +12,13 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
+#include "common/sink.hpp"
 #include "document/number_format.hpp"
 
 namespace scrivlet::document::json {
@@ -217,7 +220,68 @@ class Store {
   char* out_;
 };
 
-// The lines of pretty JSON that every writer of the tree's JSON makes, over either output.
+// The text stored as Store stores it, into a buffer of its own that goes to the sink whenever
+// the next primitive might not fit: the text goes out in parts of about `part` bytes, and the
+// buffer grows only for a string longer than that at its longest escaped form.
+class Stream {
+ public:
+  Stream(Sink& sink, std::size_t part) : sink_(sink), buffer_(part + Store::kSlack), store_(buffer_.data()) {}
+
+  template <std::size_t N>
+  void literal(const char (&text)[N]) {
+    room(N - 1);
+    store_.literal(text);
+  }
+  void put(char c) {
+    room(1);
+    store_.put(c);
+  }
+  void raw(std::string_view text) {
+    room(text.size());
+    store_.raw(text);
+  }
+  void line_break(bool comma, int depth) {
+    room(break_length(comma, depth));
+    store_.line_break(comma, depth);
+  }
+  void string(std::string_view text) {
+    room(6 * text.size() + 2);
+    store_.string(text);
+  }
+  void number(std::uint64_t value) {
+    room(20);
+    store_.number(value);
+  }
+  void number(std::int64_t value) {
+    room(20);
+    store_.number(value);
+  }
+  void number(double value) { raw(double_text(value)); }
+
+  // Hands on what is held.
+  void finish() {
+    sink_.write(std::string_view(buffer_.data(), held()));
+    store_ = Store(buffer_.data());
+  }
+
+ private:
+  std::size_t held() const { return static_cast<std::size_t>(store_.end() - buffer_.data()); }
+  // Room for `size` bytes and the slack that Store writes past them.
+  void room(std::size_t size) {
+    if (buffer_.size() - held() >= size + Store::kSlack) return;
+    finish();
+    if (buffer_.size() < size + Store::kSlack) {
+      buffer_.resize(size + Store::kSlack);
+      store_ = Store(buffer_.data());
+    }
+  }
+
+  Sink& sink_;
+  std::vector<char> buffer_;
+  Store store_;
+};
+
+// The lines of pretty JSON that every writer of the tree's JSON makes, over any output.
 template <class Out>
 class PrettyLines {
  public:

@@ -12,7 +12,4 @@ namespace scrivlet::document {
 // The length of document_to_pretty_json(document), worked out without making the text.
 std::size_t pretty_json_size(const Document& document);
 
-// The length of pretty_json_text(head, children).
-std::size_t pretty_json_size(const Document& head, const ChildrenJson& children);
-
 }  // namespace scrivlet::document

@@ -34,8 +34,14 @@ class TreeWriter : json::PrettyLines<Out> {
  public:
   explicit TreeWriter(Out& out) : Lines(out) {}
 
-  // The document; its "children" come from children when given, else from its own.
-  void document(const Document& d, const ChildrenJson* children = nullptr) {
+  // The document with its own "children".
+  void document(const Document& d) {
+    document(d, [&] { blocks(d.children, 1); });
+  }
+
+  // The document with its "children" written by children(), from where the member's key ends.
+  template <class Children>
+  void document(const Document& d, const Children& children) {
     out_.put('{');
     text_member(false, 1, R"("type": )", d.type);
     if (d.cover) {
@@ -50,11 +56,7 @@ class TreeWriter : json::PrettyLines<Out> {
       text_map(d.metadata, 1);
     }
     member(true, 1, R"("children": )");
-    if (children != nullptr) {
-      children->write(out_);
-    } else {
-      blocks(d.children, 1);
-    }
+    children();
     text_member(true, 1, R"("node_id": )", d.node_id);
     close(0, '}');
   }
@@ -342,19 +344,15 @@ class TreeWriter : json::PrettyLines<Out> {
 
 namespace {
 
-std::size_t exact_size(const Document& document, const ChildrenJson* children) {
+std::size_t exact_size(const Document& document) {
   json::Measure measure;
-  TreeWriter<json::Measure>(measure).document(document, children);
+  TreeWriter<json::Measure>(measure).document(document);
   return measure.size();
 }
 
 }  // namespace
 
-std::size_t pretty_json_size(const Document& document) { return exact_size(document, nullptr); }
-
-std::size_t pretty_json_size(const Document& head, const ChildrenJson& children) {
-  return exact_size(head, &children);
-}
+std::size_t pretty_json_size(const Document& document) { return exact_size(document); }
 
 std::string document_to_pretty_json(const Document& document) {
   const std::size_t size = pretty_json_size(document);
@@ -371,21 +369,21 @@ std::string document_to_pretty_json(const Document& document) {
 
 namespace {
 
-JsonText json_text(const Document& document, const ChildrenJson* children) {
+JsonText json_text(const Document& document) {
   JsonText text;
   std::size_t room = 0;
   if (address_space_unlimited()) {
     json::Measure bound(json::Measure::Strings::kLongest);
-    TreeWriter<json::Measure>(bound).document(document, children);
+    TreeWriter<json::Measure>(bound).document(document);
     room = bound.size();
     text.bytes.reset(new (std::nothrow) char[room + json::Store::kSlack]);
   }
   if (!text.bytes) {
-    room = exact_size(document, children);
+    room = exact_size(document);
     text.bytes.reset(new char[room + json::Store::kSlack]);
   }
   json::Store store(text.bytes.get());
-  TreeWriter<json::Store>(store).document(document, children);
+  TreeWriter<json::Store>(store).document(document);
   text.size = static_cast<std::size_t>(store.end() - text.bytes.get());
   assert(text.size <= room);
   return text;
@@ -393,8 +391,12 @@ JsonText json_text(const Document& document, const ChildrenJson* children) {
 
 }  // namespace
 
-JsonText pretty_json_text(const Document& document) { return json_text(document, nullptr); }
+JsonText pretty_json_text(const Document& document) { return json_text(document); }
 
-JsonText pretty_json_text(const Document& head, const ChildrenJson& children) { return json_text(head, &children); }
+void write_pretty_json(const Document& head, const ChildrenJson& children, Sink& sink, std::size_t part) {
+  json::Stream stream(sink, part);
+  TreeWriter<json::Stream>(stream).document(head, [&] { children.write(stream); });
+  stream.finish();
+}
 
 }  // namespace scrivlet::document

@@ -6,13 +6,13 @@
 #include <string>
 #include <string_view>
 
+#include "common/sink.hpp"
 #include "document/document.hpp"
 
 namespace scrivlet::document {
 
 namespace json {
-class Measure;
-class Store;
+class Stream;
 }  // namespace json
 
 // The document as pretty JSON, without a final line feed. The text is measured first and
@@ -35,18 +35,20 @@ struct JsonText {
 JsonText pretty_json_text(const Document& document);
 
 // The value of a document's "children" member for a document whose blocks are held elsewhere
-// (the parser's flat form), written from where the member's key ends, at depth 1, through
-// either output of the JSON writer (document/json_output.hpp).
+// (the parser's flat form), written from where the member's key ends, at depth 1, through the
+// JSON writer's output that goes out in parts (document/json_output.hpp).
 class ChildrenJson {
  public:
-  virtual void write(json::Measure& out) const = 0;
-  virtual void write(json::Store& out) const = 0;
+  virtual void write(json::Stream& out) const = 0;
 
  protected:
   ~ChildrenJson() = default;
 };
 
-// pretty_json_text of head with its "children" written by children.
-JsonText pretty_json_text(const Document& head, const ChildrenJson& children);
+// The pretty JSON of head with its "children" written by children, handed to sink in parts of
+// about `part` bytes as it is made, never held whole. For children of a bounded depth, whose
+// text grows with the input alone.
+void write_pretty_json(const Document& head, const ChildrenJson& children, Sink& sink,
+                       std::size_t part = std::size_t{1} << 18);
 
 }  // namespace scrivlet::document

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "document/json_output.hpp"
-#include "document/json_size.hpp"
 #include "document/node_ids.hpp"
 
 namespace scrivlet::parser {
@@ -119,8 +118,7 @@ std::vector<ListItemNode> item_tree(std::span<const FlatItem> items, const Numbe
 class FlatChildren final : public document::ChildrenJson {
  public:
   explicit FlatChildren(const FlatDocument& flat) : flat_(flat) {}
-  void write(document::json::Measure& out) const override { Writer(out).children(flat_); }
-  void write(document::json::Store& out) const override { Writer(out).children(flat_); }
+  void write(document::json::Stream& out) const override { Writer(out).children(flat_); }
 
  private:
   template <class Out>
@@ -280,12 +278,8 @@ document::Document to_document(const FlatDocument& flat) {
   return document;
 }
 
-document::JsonText pretty_json_text(const FlatDocument& flat) {
-  return document::pretty_json_text(flat.head, FlatChildren(flat));
-}
-
-std::size_t pretty_json_size(const FlatDocument& flat) {
-  return document::pretty_json_size(flat.head, FlatChildren(flat));
+void write_pretty_json(const FlatDocument& flat, Sink& sink, std::size_t part) {
+  document::write_pretty_json(flat.head, FlatChildren(flat), sink, part);
 }
 
 }  // namespace scrivlet::parser

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 
+#include "common/sink.hpp"
 #include "document/document.hpp"
 #include "document/flat_document.hpp"
 #include "document/json_writer.hpp"
@@ -19,10 +20,8 @@ using document::FlatSection;
 // the source may go once this returns.
 document::Document to_document(const FlatDocument& flat);
 
-// The pretty JSON of to_document(flat), byte for byte, written without making the tree.
-document::JsonText pretty_json_text(const FlatDocument& flat);
-
-// The length of that text, worked out without making it.
-std::size_t pretty_json_size(const FlatDocument& flat);
+// The pretty JSON of to_document(flat), byte for byte, written without making the tree and
+// handed to sink in parts of about `part` bytes as it is made.
+void write_pretty_json(const FlatDocument& flat, Sink& sink, std::size_t part = std::size_t{1} << 18);
 
 }  // namespace scrivlet::parser

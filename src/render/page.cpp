@@ -236,26 +236,29 @@ bool body_texts_braceless(const document::FlatDocument& flat) {
   return true;
 }
 
-// True when a fill's text holds no "{" and, where it holds what follows (content_slot), the
-// fill can give its pieces and its content stands exactly once: then no value without a "{"
-// makes the fill fall back to tpl, and the content is never read again once written.
-bool fill_streams(const TemplateCut& cut, int content_slot = -1) {
+// True when a template's own text holds no "{": filled with values that hold none, it gives a
+// text that holds none.
+bool braceless_text(const TemplateCut& cut) {
   for (const auto& piece : cut.pieces()) {
     if (piece.slot < 0 && has_brace(cut.piece_text(piece))) return false;
   }
-  if (content_slot < 0) return true;
-  return cut.sliceable() && cut.slot_count() <= FillWriter::kMaxSlots && cut.occurrences(content_slot) == 1;
+  return true;
 }
 
-// True when the page of a parsed text can go out in parts as it is written: nothing written
-// before a section ends is read, cut or copied again, and the page is the base fill's head,
-// the body and its tail.
+// True when the page of a parsed text can go out in parts as it is written: no text of the
+// body holds a "{", so no fill falls back to tpl and the base's body is inert; and the layout's
+// fill, the one fill that is open while parts go out, gives its pieces and holds its content
+// once, so that nothing it wrote before is read again. A section's, a paragraph's and a list's
+// fill each end before the page is handed on.
 bool streams(const document::FlatDocument& flat, const FillCuts& cuts, const RenderSettings& settings) {
-  const PageParts parts(settings);
-  const BlockSwitches on(settings);
-  if (parts.outline && (has_brace(settings.outline_title) || !fill_streams(cuts.layout, kLayoutContent))) return false;
-  if (on.section && !fill_streams(cuts.section, kSectionContent)) return false;
-  return fill_streams(cuts.paragraph) && fill_streams(cuts.list) && body_texts_braceless(flat);
+  const TemplateCut& layout = cuts.layout;
+  if (PageParts(settings).outline &&
+      (has_brace(settings.outline_title) || !braceless_text(layout) || !layout.sliceable() ||
+       layout.slot_count() > FillWriter::kMaxSlots || layout.occurrences(kLayoutContent) != 1)) {
+    return false;
+  }
+  return braceless_text(cuts.section) && braceless_text(cuts.paragraph) && braceless_text(cuts.list) &&
+         body_texts_braceless(flat);
 }
 
 }  // namespace
@@ -283,10 +286,6 @@ class NoFiles final : public AssetResolver {
   Result<std::string> read_bytes(const std::string&) const override { return Error("not read while writing"); }
 };
 
-}  // namespace
-
-namespace {
-
 // The base fill's head and tail where the page of a parsed text can go out in parts.
 std::optional<BaseAround> parts_around(const document::FlatDocument& flat, const FillCuts& cuts,
                                        const RenderSettings& settings, std::span<const std::string> values) {
@@ -296,7 +295,7 @@ std::optional<BaseAround> parts_around(const document::FlatDocument& flat, const
 
 // The page in parts: the head, then the body, handed on after each section once `part` bytes
 // have gathered, then the tail.
-void write_parts(PageSink& sink, std::size_t part, const BaseAround& around, const document::FlatDocument& flat,
+void write_parts(Sink& sink, std::size_t part, const BaseAround& around, const document::FlatDocument& flat,
                  const FillCuts& cuts, const RenderSettings& settings) {
   const NoFiles assets;
   std::string out;
@@ -309,7 +308,7 @@ void write_parts(PageSink& sink, std::size_t part, const BaseAround& around, con
 }
 
 // Gathers the parts of a page.
-struct StringSink final : PageSink {
+struct StringSink final : Sink {
   void write(std::string_view part) override { text += part; }
   std::string text;
 };
@@ -321,7 +320,7 @@ std::string FlatPage::whole(const FillCuts& cuts) const {
   return whole_page(*flat_, cuts, templates_, settings_, assets, [&] { return base_values_; });
 }
 
-void FlatPage::write(PageSink& sink, std::size_t part) const {
+void FlatPage::write(Sink& sink, std::size_t part) const {
   const FillCuts cuts(templates_);
   if (const auto around = parts_around(*flat_, cuts, settings_, base_values_)) {
     write_parts(sink, part, *around, *flat_, cuts, settings_);

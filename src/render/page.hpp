@@ -34,9 +34,9 @@ class FlatPage {
 
   // Writes the page, the same bytes as render_document: in parts of about `part` bytes as it
   // is made where nothing written before a section ends is needed again (no text of the
-  // document and no template's own text holds a "{", and the layout's and the section's
-  // content stand once in their templates), else made whole and written once.
-  void write(PageSink& sink, std::size_t part = kPart) const;
+  // document and no block template's own text holds a "{", and the layout's content stands
+  // once in its template), else made whole and written once.
+  void write(Sink& sink, std::size_t part = kPart) const;
   // The page as one text: made whole, or gathered from its parts.
   std::string text(std::size_t part = kPart) const;
 

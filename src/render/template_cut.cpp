@@ -163,7 +163,7 @@ void PageText::truncate(std::size_t size) {
   scanned_ = std::min(scanned_, keep);
 }
 
-void PageText::flush(PageSink& sink, std::size_t part) {
+void PageText::flush(Sink& sink, std::size_t part) {
   if (text_.size() < part) return;
   scan();
   const std::size_t done = offset(scanned_);

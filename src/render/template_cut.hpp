@@ -22,6 +22,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/sink.hpp"
 #include "render/templates.hpp"
 
 namespace scrivlet::render {
@@ -101,13 +102,6 @@ class TemplateCut {
   bool sliceable_ = false;
 };
 
-// Where a page written out in parts goes, part by part.
-class PageSink {
- public:
-  virtual ~PageSink() = default;
-  virtual void write(std::string_view part) = 0;
-};
-
 // The page as it is written, and the placeholders of the rendering that stand in it, found
 // by one scan that follows the writing, so that a fill can tell whether a value it wrote holds
 // a placeholder of its later pairs. Positions count from the start of the page. A page may
@@ -130,7 +124,7 @@ class PageText {
   void truncate(std::size_t size);
   // Hands the text to sink, all but an open placeholder at its end, once it holds at least
   // `part` bytes; the caller makes sure that nothing written so far is needed again.
-  void flush(PageSink& sink, std::size_t part);
+  void flush(Sink& sink, std::size_t part);
 
  private:
   struct Mark {
@@ -243,8 +237,9 @@ bool FillWriter::write_pieces(Values&& values, int until) {
     } else if (written(piece.slot) && regions_[piece.slot].begin >= page_->flushed()) {
       copy_value(piece.slot);
     } else if (written(piece.slot)) {
-      // Its first copy has gone out of the page: written again, which gives the same bytes
-      // for the fills that span parts of a page (a section's, the layout's).
+      // Its first copy has gone out of the page: written again, the same bytes. Only a fill
+      // whose content stands once spans parts of a page (the layout's), and the caller's
+      // content is the one value that values() does not make.
       values(piece.slot, out);
     } else if (piece.slot == until) {
       ++next_;  // the caller writes the value here

@@ -479,12 +479,6 @@ TEST(FlatPage, IsTheTreesPageOnRandomDocuments) {
   }
 }
 
-// Keeps each part handed on.
-struct PartsSink final : PageSink {
-  void write(std::string_view part) override { parts.emplace_back(part); }
-  std::vector<std::string> parts;
-};
-
 // A page goes out in parts only where nothing written before a section ends is read again:
 // else it is made whole and handed on once. Either way it is the tree's page.
 TEST(FlatPage, GoesOutInPartsOnlyWhereNothingWrittenIsNeededAgain) {
@@ -513,9 +507,16 @@ TEST(FlatPage, GoesOutInPartsOnlyWhereNothingWrittenIsNeededAgain) {
        false},
       {"a \"{\" in the list template's text", plain,
        [](TemplateSet& t, RenderSettings&) { t.list = "<{TAG}>{ITEMS}{X}</{TAG}>"; }, false},
+      // A section's fill ends before the page is handed on: it may copy or drop its content.
       {"the section's content twice", plain,
-       [](TemplateSet& t, RenderSettings&) { t.section = "<s>{CONTENT}{CONTENT}</s>"; }, false},
+       [](TemplateSet& t, RenderSettings&) { t.section = "<s>{CONTENT}{CONTENT}</s>"; }, true},
       {"the section's content nowhere", plain, [](TemplateSet& t, RenderSettings&) { t.section = "<s>{TITLE}</s>"; },
+       true},
+      {"a \"{\" in the section template's text", plain,
+       [](TemplateSet& t, RenderSettings&) { t.section = "<s>{{CONTENT}</s>"; }, false},
+      {"the layout's content twice", plain,
+       [](TemplateSet& t, RenderSettings&) { t.layout = "{OUTLINE}{CONTENT}{CONTENT}"; }, false},
+      {"the layout's content nowhere", plain, [](TemplateSet& t, RenderSettings&) { t.layout = "{OUTLINE}"; },
        false},
       // A value that stands again after the content is written again, its first copy gone.
       {"a section slot on both sides of the content", plain,
@@ -537,11 +538,9 @@ TEST(FlatPage, GoesOutInPartsOnlyWhereNothingWrittenIsNeededAgain) {
     TemplateSet templates = builtin_templates();
     RenderSettings settings;
     c.set(templates, settings);
-    PartsSink sink;
+    testing::PartsSink sink;
     FlatPage(*flat, templates, settings, assets).write(sink, 1);
-    std::string page;
-    for (const std::string& part : sink.parts) page += part;
-    EXPECT_EQ(page, render_document(parser::to_document(*flat), templates, settings, assets)) << c.name;
+    EXPECT_EQ(sink.text(), render_document(parser::to_document(*flat), templates, settings, assets)) << c.name;
     EXPECT_EQ(sink.parts.size() > 1, c.in_parts) << c.name << ": " << sink.parts.size() << " parts";
   }
 }

@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/sink.hpp"
 #include "common/utf8.hpp"
 #include "document/document.hpp"
 #include "inject/inject.hpp"
@@ -262,6 +263,17 @@ class MemoryAssetResolver final : public render::AssetResolver {
     if (it == files.end()) return Error("No such file or directory (os error 2)");
     return it->second;
   }
+};
+
+// Keeps each part of an output written in parts.
+struct PartsSink final : Sink {
+  void write(std::string_view part) override { parts.emplace_back(part); }
+  std::string text() const {
+    std::string all;
+    for (const std::string& part : parts) all += part;
+    return all;
+  }
+  std::vector<std::string> parts;
 };
 
 // ---- random TEXT documents ----

@@ -329,8 +329,13 @@ TEST(FlatDocument, JsonIsTheTreesJsonOnRandomDocuments) {
     auto flat = parse_flat_text(text);
     ASSERT_TRUE(flat) << flat.error().message() << "\n" << text;
     const std::string expected = document_to_pretty_json(to_document(*flat));
-    EXPECT_EQ(pretty_json_text(*flat).view(), expected) << text;
-    EXPECT_EQ(pretty_json_size(*flat), expected.size());
+    // In parts of the usual size, which holds these small documents in one, and of one byte,
+    // where every primitive goes out in a part of its own.
+    for (const std::size_t part : {std::size_t{1} << 18, std::size_t{1}}) {
+      testing::PartsSink sink;
+      write_pretty_json(*flat, sink, part);
+      EXPECT_EQ(sink.text(), expected) << text;
+    }
   }
 }
 
