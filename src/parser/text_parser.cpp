@@ -148,6 +148,7 @@ Result<FlatDocument> parse_flat_text(std::string_view text) {
   auto cover = parse_cover(lines, cover_end, patterns);
   if (!cover) return std::move(cover).error();
   FlatDocument flat;
+  flat.source = text;
   if (auto sections = parse_sections(lines, body_start, patterns, flat); !sections) return std::move(sections).error();
 
   Document& head = flat.head;
