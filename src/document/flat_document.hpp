@@ -38,7 +38,8 @@ struct FlatItem {
 };
 
 struct FlatDocument {
-  Document head;  // the cover and the title fields; no blocks
+  std::string_view source;  // the text read, which every text of the form comes from
+  Document head;            // the cover and the title fields; no blocks
   std::vector<FlatSection> sections;
   std::vector<FlatBlock> blocks;
   std::vector<FlatItem> items;

@@ -1,6 +1,7 @@
 #include <array>
 #include <cassert>
 
+#include "common/address_space.hpp"
 #include "common/utf8.hpp"
 #include "parser/parser.hpp"
 #include "parser/text_parser_internal.hpp"
@@ -148,6 +149,15 @@ Result<FlatDocument> parse_flat_text(std::string_view text) {
   auto cover = parse_cover(lines, cover_end, patterns);
   if (!cover) return std::move(cover).error();
   FlatDocument flat;
+  flat.source = text;
+  // Room for as many sections (a heading and a blank line each), blocks and items as the
+  // lines could hold, so that the arrays are never copied as they grow: room they do not fill
+  // is address space only, never touched, where the address space has no limit.
+  if (address_space_unlimited()) {
+    flat.sections.reserve(lines.size() / 2 + 1);
+    flat.blocks.reserve(lines.size());
+    flat.items.reserve(lines.size());
+  }
   if (auto sections = parse_sections(lines, body_start, patterns, flat); !sections) return std::move(sections).error();
 
   Document& head = flat.head;

@@ -214,28 +214,6 @@ std::string whole_page(const Source& source, const FillCuts& cuts, const Templat
 
 bool has_brace(std::string_view text) { return text.find('{') != std::string_view::npos; }
 
-// True when no text of the parsed text that the body shows holds a "{": then no value made
-// from them holds a placeholder or opens one.
-bool body_texts_braceless(const document::FlatDocument& flat) {
-  const document::Document& head = flat.head;
-  if (has_brace(head.title) || has_brace(head.subtitle.value_or("")) || has_brace(head.description.value_or(""))) {
-    return false;
-  }
-  for (const auto& [key, value] : head.metadata) {
-    if (has_brace(key) || has_brace(value)) return false;
-  }
-  for (const auto& section : flat.sections) {
-    if (has_brace(section.number) || has_brace(section.title)) return false;
-  }
-  for (const auto& block : flat.blocks) {
-    if (has_brace(block.text)) return false;
-  }
-  for (const auto& item : flat.items) {
-    if (has_brace(item.text)) return false;
-  }
-  return true;
-}
-
 // True when a template's own text holds no "{": filled with values that hold none, it gives a
 // text that holds none.
 bool braceless_text(const TemplateCut& cut) {
@@ -246,7 +224,8 @@ bool braceless_text(const TemplateCut& cut) {
 }
 
 // True when the page of a parsed text can go out in parts as it is written: no text of the
-// body holds a "{", so no fill falls back to tpl and the base's body is inert; and the layout's
+// body holds a "{", so no value holds or opens a placeholder, no fill falls back to tpl and
+// the base's body is inert; and the layout's
 // fill, the one fill that is open while parts go out, gives its pieces and holds its content
 // once, so that nothing it wrote before is read again. A section's, a paragraph's and a list's
 // fill each end before the page is handed on.
@@ -257,8 +236,9 @@ bool streams(const document::FlatDocument& flat, const FillCuts& cuts, const Ren
        layout.slot_count() > FillWriter::kMaxSlots || layout.occurrences(kLayoutContent) != 1)) {
     return false;
   }
+  // Every text of the body comes from the source.
   return braceless_text(cuts.section) && braceless_text(cuts.paragraph) && braceless_text(cuts.list) &&
-         body_texts_braceless(flat);
+         !has_brace(flat.source);
 }
 
 }  // namespace
@@ -299,7 +279,10 @@ void write_parts(Sink& sink, std::size_t part, const BaseAround& around, const d
                  const FillCuts& cuts, const RenderSettings& settings) {
   const NoFiles assets;
   std::string out;
-  out.reserve(std::max(part + part / 2, around.head.size()));
+  // Room for the head, the outline, which is written whole before the first section, and a
+  // part: address space only where it is not written, while growing would copy the outline.
+  const std::size_t outline = PageParts(settings).outline ? outline_size_bound(flat) : 0;
+  out.reserve(around.head.size() + outline + part + part / 2);
   PageText page(out, cuts.names);
   out = around.head;
   write_body(page, cuts, flat, settings, assets, [&] { page.flush(sink, part); });

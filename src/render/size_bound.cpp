@@ -302,6 +302,8 @@ std::size_t outline_bound(const document::FlatDocument& flat) {
   return size;
 }
 
+
+
 // Every text a header value can come from, together: each value is one of them.
 std::size_t header_texts(const document::Document& document, const RenderSettings& settings) {
   std::size_t size = settings.header_left.size() + settings.header_center.size() + settings.header_right.size() +
@@ -345,6 +347,8 @@ std::size_t page_bound(const document::Document& head, const Body& body_blocks, 
 constexpr std::size_t kRoomForFiles = std::size_t{1} << 20;  // style sheets, embedded images
 
 }  // namespace
+
+std::size_t outline_size_bound(const document::FlatDocument& flat) { return outline_bound(flat); }
 
 std::size_t page_size_bound(const document::Document& document, const FillCuts& cuts, const RenderSettings& settings,
                             TextCount count) {

@@ -41,4 +41,7 @@ std::size_t page_room(const document::Document& document, const fills::FillCuts&
 std::size_t page_room(const document::FlatDocument& flat, const fills::FillCuts& cuts, const RenderSettings& settings,
                       TextCount count = TextCount::kStops);
 
+// At least the length of the outline of a parsed text's sections.
+std::size_t outline_size_bound(const document::FlatDocument& flat);
+
 }  // namespace scrivlet::render
