@@ -5,7 +5,6 @@
 #include <cstddef>
 
 #include "document/document.hpp"
-#include "document/json_writer.hpp"
 
 namespace scrivlet::document {
 

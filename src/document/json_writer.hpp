@@ -48,7 +48,6 @@ class ChildrenJson {
 // The pretty JSON of head with its "children" written by children, handed to sink in parts of
 // about `part` bytes as it is made, never held whole. For children of a bounded depth, whose
 // text grows with the input alone.
-void write_pretty_json(const Document& head, const ChildrenJson& children, Sink& sink,
-                       std::size_t part = std::size_t{1} << 18);
+void write_pretty_json(const Document& head, const ChildrenJson& children, Sink& sink, std::size_t part = kSinkPart);
 
 }  // namespace scrivlet::document

@@ -22,6 +22,6 @@ document::Document to_document(const FlatDocument& flat);
 
 // The pretty JSON of to_document(flat), byte for byte, written without making the tree and
 // handed to sink in parts of about `part` bytes as it is made.
-void write_pretty_json(const FlatDocument& flat, Sink& sink, std::size_t part = std::size_t{1} << 18);
+void write_pretty_json(const FlatDocument& flat, Sink& sink, std::size_t part = kSinkPart);
 
 }  // namespace scrivlet::parser

@@ -279,10 +279,14 @@ void write_parts(Sink& sink, std::size_t part, const BaseAround& around, const d
                  const FillCuts& cuts, const RenderSettings& settings) {
   const NoFiles assets;
   std::string out;
-  // Room for the head, the outline, which is written whole before the first section, and a
-  // part: address space only where it is not written, while growing would copy the outline.
-  const std::size_t outline = PageParts(settings).outline ? outline_size_bound(flat) : 0;
-  out.reserve(around.head.size() + outline + part + part / 2);
+  // Room for the head and a part, and for the outline, which is written whole before the first
+  // section, where the address space has no limit: room it does not fill is address space
+  // only, while growing would copy the outline. Under a limit its bound could cost more than
+  // the growth.
+  const std::size_t room = around.head.size() + part + part / 2;
+  if (!PageParts(settings).outline || !address_space_unlimited() || !reserve_room(out, room + outline_size_bound(flat))) {
+    out.reserve(room);
+  }
   PageText page(out, cuts.names);
   out = around.head;
   write_body(page, cuts, flat, settings, assets, [&] { page.flush(sink, part); });

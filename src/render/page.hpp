@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/sink.hpp"
 #include "document/document.hpp"
 #include "document/flat_document.hpp"
 #include "render/assets.hpp"
@@ -27,7 +28,7 @@ std::string render_document(const document::FlatDocument& flat, const TemplateSe
 // reads them (the blocks of a parsed text read none).
 class FlatPage {
  public:
-  static constexpr std::size_t kPart = std::size_t{1} << 18;
+  static constexpr std::size_t kPart = kSinkPart;
 
   FlatPage(const document::FlatDocument& flat, TemplateSet templates, RenderSettings settings,
            const AssetResolver& assets);

@@ -302,8 +302,6 @@ std::size_t outline_bound(const document::FlatDocument& flat) {
   return size;
 }
 
-
-
 // Every text a header value can come from, together: each value is one of them.
 std::size_t header_texts(const document::Document& document, const RenderSettings& settings) {
   std::size_t size = settings.header_left.size() + settings.header_center.size() + settings.header_right.size() +
