@@ -4,6 +4,7 @@
 // own handed on to a sink part by part. Each primitive exists in all three, byte for byte the
 // same length, so the first walk gives the second its exact size.
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <charconv>
@@ -179,6 +180,12 @@ class Store {
   }
   void string(std::string_view text) {
     *out_++ = '"';
+    escaped(text);
+    *out_++ = '"';
+  }
+  // A string's text without its quotation marks. Escapes are byte by byte, so a text stored
+  // in pieces gives the same bytes as stored whole.
+  void escaped(std::string_view text) {
     for_each_chunk(text, [&](const char* chunk, std::size_t valid, unsigned mask) {
       if (mask == 0) {
         std::memcpy(out_, chunk, 16);
@@ -197,7 +204,6 @@ class Store {
       std::memcpy(out_, chunk + done, valid - done);
       out_ += valid - done;
     });
-    *out_++ = '"';
   }
   void number(std::uint64_t value) { out_ = std::to_chars(out_, out_ + 20, value).ptr; }
   void number(std::int64_t value) { out_ = std::to_chars(out_, out_ + 20, value).ptr; }
@@ -221,11 +227,12 @@ class Store {
 };
 
 // The text stored as Store stores it, into a buffer of its own that goes to the sink whenever
-// the next primitive might not fit: the text goes out in parts of about `part` bytes, and the
-// buffer grows only for a string longer than that at its longest escaped form.
+// the next primitive might not fit: the text goes out in parts of about `part` bytes. Strings
+// are stored in pieces, so the buffer grows only where a part is smaller than a line break.
 class Stream {
  public:
-  Stream(Sink& sink, std::size_t part) : sink_(sink), buffer_(part + Store::kSlack), store_(buffer_.data()) {}
+  Stream(Sink& sink, std::size_t part)
+      : sink_(sink), part_(part), buffer_(part + Store::kSlack), store_(buffer_.data()) {}
 
   template <std::size_t N>
   void literal(const char (&text)[N]) {
@@ -244,9 +251,17 @@ class Stream {
     room(break_length(comma, depth));
     store_.line_break(comma, depth);
   }
+  // Stored in pieces that fit a part at their longest escaped form, so that the buffer never
+  // grows, however long the string.
   void string(std::string_view text) {
-    room(6 * text.size() + 2);
-    store_.string(text);
+    put('"');
+    const std::size_t piece = std::max<std::size_t>(part_ / 6, 1);
+    for (std::size_t at = 0; at < text.size(); at += piece) {
+      const std::string_view bytes = text.substr(at, piece);
+      room(6 * bytes.size());
+      store_.escaped(bytes);
+    }
+    put('"');
   }
   void number(std::uint64_t value) {
     room(20);
@@ -277,6 +292,7 @@ class Stream {
   }
 
   Sink& sink_;
+  std::size_t part_;
   std::vector<char> buffer_;
   Store store_;
 };

@@ -339,6 +339,23 @@ TEST(FlatDocument, JsonIsTheTreesJsonOnRandomDocuments) {
   }
 }
 
+// Control characters take the longest escape, six bytes a byte; the paragraph, of long lines,
+// outgrows the smaller parts, so that the buffer must grow for it mid-stream.
+TEST(FlatDocument, JsonOfLongestEscapesIsTheTreesJsonInPartsOfAnySize) {
+  std::string line(9'000, '\x01');
+  line.front() = 'w';
+  const std::string text = "T\x02tle\n\n Author: A\x1F\n Version: v2024.01.31\n\n1. S\x7F\x03\n\n" + line + "\n  " +
+                           line + "\n  " + line + "\n\n- a\x04\n  - b\x05\n    - c\x06\n- " + line + "\n";
+  auto flat = parse_flat_text(text);
+  ASSERT_TRUE(flat) << flat.error().message();
+  const std::string expected = document_to_pretty_json(to_document(*flat));
+  for (const std::size_t part : {1, 63, 64, 65, 4'096, 1 << 18}) {
+    testing::PartsSink sink;
+    write_pretty_json(*flat, sink, part);
+    EXPECT_EQ(sink.text(), expected) << part;
+  }
+}
+
 TEST(NodeIds, MakeNodeId) {
   EXPECT_EQ(make_node_id("p", {}), "p");
   EXPECT_EQ(make_node_id("p", {"", ""}), "p");
