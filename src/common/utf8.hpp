@@ -35,6 +35,9 @@ std::string_view trim_white_end(std::string_view text);
 // True when the text is empty after trimming.
 bool is_blank(std::string_view text);
 
+// The ASCII digits 0 to 9 only, whatever the locale.
+constexpr bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
+
 // Lower-cases the ASCII letters A to Z only.
 std::string ascii_lower(std::string_view text);
 

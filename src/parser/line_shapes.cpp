@@ -10,8 +10,6 @@ using Outcome = ShapeDecision::Outcome;
 constexpr ShapeDecision kNoMatch{Outcome::NoMatch, {}};
 constexpr ShapeDecision kUndecided{Outcome::Undecided, {}};
 
-bool is_ascii_digit(unsigned char c) { return c >= '0' && c <= '9'; }
-
 unsigned char byte_at(std::string_view line, std::size_t pos) { return static_cast<unsigned char>(line[pos]); }
 
 // Whether the character at pos is white space.

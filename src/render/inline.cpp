@@ -14,7 +14,6 @@ constexpr std::size_t kNpos = std::string_view::npos;
 constexpr std::array<char, 3> kOpeners = {'(', '[', '{'};
 
 bool is_ascii_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_lower_letter(char c) { return c >= 'a' && c <= 'z'; }
 bool is_sentence_punct(char c) { return c == '!' || c == ',' || c == '.' || c == ':' || c == ';' || c == '?'; }
 bool is_label_char(char c) { return is_ascii_letter(c) || is_ascii_digit(c) || c == '-'; }

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "common/utf8.hpp"
+
 namespace scrivlet::yaml {
 namespace {
 
@@ -17,8 +19,6 @@ bool is_one_of(std::string_view text, std::initializer_list<std::string_view> wo
 }
 
 bool starts_with_sign(std::string_view s) { return !s.empty() && (s.front() == '+' || s.front() == '-'); }
-
-bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
 
 // All of text as digits of the radix; absent when empty, when a character is no digit, or
 // beyond 128 bits.
