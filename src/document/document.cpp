@@ -179,17 +179,17 @@ void* allocate_record(std::size_t size) { return ::operator new(size); }
 void free_record(void* record, std::size_t) noexcept { ::operator delete(record); }
 #endif
 
-RecordPtr<SectionNode> copy_record(const SectionNode& record) {
-  auto copy = make_record<SectionNode>(without_blocks(record));
+namespace {
+template <class T>
+RecordPtr<T> copy_holder(const T& record) {
+  auto copy = make_record<T>(without_blocks(record));
   copy_blocks(record.children, copy->children);
   return copy;
 }
+}  // namespace
 
-RecordPtr<AdmonitionNode> copy_record(const AdmonitionNode& record) {
-  auto copy = make_record<AdmonitionNode>(without_blocks(record));
-  copy_blocks(record.children, copy->children);
-  return copy;
-}
+RecordPtr<SectionNode> copy_record(const SectionNode& record) { return copy_holder(record); }
+RecordPtr<AdmonitionNode> copy_record(const AdmonitionNode& record) { return copy_holder(record); }
 
 // Empties blocks from the back. A block without nested blocks is destroyed at once; one
 // with nested blocks is moved out and emptied in turn, and the node it came from waits in
