@@ -27,6 +27,12 @@ class Descriptor {
 };
 
 int open_retrying(const std::string& path, int flags, mode_t mode = 0) {
+  // A path from a sidecar file may hold a NUL, which names no file; the system call would
+  // read only up to it and so open another file.
+  if (path.find('\0') != std::string::npos) {
+    errno = EINVAL;
+    return -1;
+  }
   int fd;
   do {
     fd = ::open(path.c_str(), flags | O_CLOEXEC, mode);

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <string>
 
 #include "test_support.hpp"
 
@@ -22,11 +23,13 @@ TEST_F(FileReads, FilesADocumentNamesAreReadOnlyWhenRegular) {
   ASSERT_EQ(::symlink("/dev/zero", "zero"), 0);
   ASSERT_EQ(::mkdir("dir", 0777), 0);
   const struct {
-    const char* path;
+    std::string path;
     bool read;
   } cases[] = {
-      {"file.txt", true}, {"link.txt", true}, {"fifo", false},     {"zero", false},
-      {"dir", false},     {"missing", false}, {"/dev/null", false},
+      {"file.txt", true},  {"link.txt", true},         {"fifo", false},     {"zero", false},
+      {"dir", false},      {"missing", false},         {"/dev/null", false},
+      // A NUL names no file, even when the text before it does.
+      {std::string("file.txt\0.png", 13), false},
   };
   for (const auto& c : cases) {
     const auto start = std::chrono::steady_clock::now();
