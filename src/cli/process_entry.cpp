@@ -94,7 +94,10 @@ Outcome run_command(int argc, char** argv) {
 
 int run_process(int argc, char** argv) {
   open_standard_descriptors();
+  // A write to a closed pipe or past the file-size limit fails (EPIPE, EFBIG) and is reported
+  // like any failed write, instead of ending the process by a signal.
   std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
   // Every walk of the tree keeps its own stack on the heap, so the command runs on the main
   // thread at any nesting depth.
   const Outcome outcome = run_command(argc, argv);
