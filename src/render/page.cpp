@@ -1,5 +1,6 @@
 #include "render/page.hpp"
 
+#include <cstdint>
 #include <functional>
 #include <new>
 #include <optional>
@@ -273,20 +274,27 @@ std::optional<BaseAround> parts_around(const document::FlatDocument& flat, const
   return base_around(cuts, values);
 }
 
-// The page in parts: the head, then the body, handed on after each section once `part` bytes
-// have gathered, then the tail.
-void write_parts(Sink& sink, std::size_t part, const BaseAround& around, const document::FlatDocument& flat,
-                 const FillCuts& cuts, const RenderSettings& settings) {
+// Room for all that the page of a parsed text holds at once while it goes out in parts, so
+// that its buffer never grows once a part has gone out: running out of memory then ends the
+// run before the file is touched. The base fill's head and tail are counted apart, as they
+// hold the style sheets. As for a whole page, the bound that reads no text where the address
+// space has no limit, else the one that reads every text; false where neither can be had.
+bool reserve_parts_room(std::string& out, std::size_t part, const BaseAround& around,
+                        const document::FlatDocument& flat, const FillCuts& cuts, const RenderSettings& settings) {
+  const auto room = [&](TextCount count) {
+    const std::size_t bound = page_parts_bound(flat, cuts, settings, part, count);
+    const std::size_t base = around.head.size() + around.tail.size();
+    return bound > SIZE_MAX - base ? SIZE_MAX : bound + base;
+  };
+  return (address_space_unlimited() && reserve_room(out, room(TextCount::kWorstCase))) ||
+         reserve_room(out, room(TextCount::kStops));
+}
+
+// The page in parts into out, its room reserved: the head, then the body, handed on after
+// each section once `part` bytes have gathered, then the tail.
+void write_parts(Sink& sink, std::size_t part, std::string& out, const BaseAround& around,
+                 const document::FlatDocument& flat, const FillCuts& cuts, const RenderSettings& settings) {
   const NoFiles assets;
-  std::string out;
-  // Room for the head and a part, and for the outline, which is written whole before the first
-  // section, where the address space has no limit: room it does not fill is address space
-  // only, while growing would copy the outline. Under a limit its bound could cost more than
-  // the growth.
-  const std::size_t room = around.head.size() + part + part / 2;
-  if (!PageParts(settings).outline || !address_space_unlimited() || !reserve_room(out, room + outline_size_bound(flat))) {
-    out.reserve(room);
-  }
   PageText page(out, cuts.names);
   out = around.head;
   write_body(page, cuts, flat, settings, assets, [&] { page.flush(sink, part); });
@@ -307,22 +315,24 @@ std::string FlatPage::whole(const FillCuts& cuts) const {
   return whole_page(*flat_, cuts, templates_, settings_, assets, [&] { return base_values_; });
 }
 
+bool FlatPage::write_in_parts(Sink& sink, std::size_t part, const FillCuts& cuts) const {
+  const auto around = parts_around(*flat_, cuts, settings_, base_values_);
+  std::string out;
+  if (!around || !reserve_parts_room(out, part, *around, *flat_, cuts, settings_)) return false;
+  write_parts(sink, part, out, *around, *flat_, cuts, settings_);
+  return true;
+}
+
 void FlatPage::write(Sink& sink, std::size_t part) const {
   const FillCuts cuts(templates_);
-  if (const auto around = parts_around(*flat_, cuts, settings_, base_values_)) {
-    write_parts(sink, part, *around, *flat_, cuts, settings_);
-  } else {
-    sink.write(whole(cuts));
-  }
+  if (!write_in_parts(sink, part, cuts)) sink.write(whole(cuts));
 }
 
 std::string FlatPage::text(std::size_t part) const {
   const FillCuts cuts(templates_);
-  const auto around = parts_around(*flat_, cuts, settings_, base_values_);
-  if (!around) return whole(cuts);
   StringSink sink;
-  write_parts(sink, part, *around, *flat_, cuts, settings_);
-  return std::move(sink.text);
+  if (write_in_parts(sink, part, cuts)) return std::move(sink.text);
+  return whole(cuts);
 }
 
 std::string render_document(const document::FlatDocument& flat, const TemplateSet& templates,

@@ -36,13 +36,16 @@ class FlatPage {
   // Writes the page, the same bytes as render_document: in parts of about `part` bytes as it
   // is made where nothing written before a section ends is needed again (no text of the
   // document and no block template's own text holds a "{", and the layout's content stands
-  // once in its template), else made whole and written once.
+  // once in its template) and room for the most it holds at once can be had before the first
+  // part goes out, else made whole and written once.
   void write(Sink& sink, std::size_t part = kPart) const;
   // The page as one text: made whole, or gathered from its parts.
   std::string text(std::size_t part = kPart) const;
 
  private:
   std::string whole(const fills::FillCuts& cuts) const;
+  // Writes the page in parts and true where it can go out so, else false with nothing written.
+  bool write_in_parts(Sink& sink, std::size_t part, const fills::FillCuts& cuts) const;
 
   const document::FlatDocument* flat_;
   TemplateSet templates_;

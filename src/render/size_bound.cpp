@@ -245,11 +245,11 @@ std::size_t blocks_bound(const std::vector<Node>& blocks, const FillCuts& cuts, 
   }
 }
 
-// The same for a parsed text's sections: each section's fill and its blocks.
-std::size_t blocks_bound(const document::FlatDocument& flat, const FillCuts& cuts, const BlockSwitches& on,
-                         TextCount count) {
+// Calls f with the bound of each of a parsed text's sections: its fill and its blocks.
+template <class F>
+void each_section_bound(const document::FlatDocument& flat, const FillCuts& cuts, const BlockSwitches& on,
+                        TextCount count, const F& f) {
   const std::size_t section_times = section_content_times(cuts, on);
-  std::size_t size = 0;
   std::size_t block_at = 0;
   std::size_t item_at = 0;
   for (const document::FlatSection& section : flat.sections) {
@@ -270,9 +270,23 @@ std::size_t blocks_bound(const document::FlatDocument& flat, const FillCuts& cut
           break;
       }
     }
-    size = add(size, add(on.section ? section_bound(cuts, section) : 0, times(section_times, blocks)));
+    f(add(on.section ? section_bound(cuts, section) : 0, times(section_times, blocks)));
   }
+}
+
+// The same for a parsed text's sections: each section's fill and its blocks.
+std::size_t blocks_bound(const document::FlatDocument& flat, const FillCuts& cuts, const BlockSwitches& on,
+                         TextCount count) {
+  std::size_t size = 0;
+  each_section_bound(flat, cuts, on, count, [&](std::size_t section) { size = add(size, section); });
   return size;
+}
+
+std::size_t largest_section_bound(const document::FlatDocument& flat, const FillCuts& cuts, const BlockSwitches& on,
+                                  TextCount count) {
+  std::size_t largest = 0;
+  each_section_bound(flat, cuts, on, count, [&](std::size_t section) { largest = std::max(largest, section); });
+  return largest;
 }
 
 std::size_t intro_bound(const document::Document& document) {
@@ -315,18 +329,17 @@ std::size_t header_texts(const document::Document& document, const RenderSetting
   return size;
 }
 
-// The page's bound from the head's texts, the body's blocks and, when shown, its outline.
-template <class Body>
-std::size_t page_bound(const document::Document& head, const Body& body_blocks, const FillCuts& cuts,
-                       const RenderSettings& settings, TextCount count) {
+// The page's bound from the head's texts, a bound of the blocks it holds at once and, when
+// shown, a bound of its outline.
+std::size_t page_bound(const document::Document& head, std::size_t blocks, std::size_t outline, const FillCuts& cuts,
+                       const RenderSettings& settings) {
   const PageParts parts(settings);
-  const BlockSwitches on(settings);
-  std::size_t body = blocks_bound(body_blocks, cuts, on, count);
+  std::size_t body = blocks;
   if (parts.intro) body = add(body, intro_bound(head));
   if (parts.outline) {
     body = FillBound(cuts.layout)
                .slot(kLayoutOutlineTitle, std::max<std::size_t>(settings.outline_title.size(), 7))
-               .slot(kLayoutOutline, outline_bound(body_blocks))
+               .slot(kLayoutOutline, outline)
                .held(kLayoutContent, body)
                .size();
   }
@@ -342,11 +355,25 @@ std::size_t page_bound(const document::Document& head, const Body& body_blocks, 
       .size();
 }
 
+template <class Body>
+std::size_t page_bound(const document::Document& head, const Body& body_blocks, const FillCuts& cuts,
+                       const RenderSettings& settings, TextCount count) {
+  const std::size_t outline = PageParts(settings).outline ? outline_bound(body_blocks) : 0;
+  return page_bound(head, blocks_bound(body_blocks, cuts, BlockSwitches(settings), count), outline, cuts, settings);
+}
+
 constexpr std::size_t kRoomForFiles = std::size_t{1} << 20;  // style sheets, embedded images
 
 }  // namespace
 
-std::size_t outline_size_bound(const document::FlatDocument& flat) { return outline_bound(flat); }
+std::size_t page_parts_bound(const document::FlatDocument& flat, const FillCuts& cuts, const RenderSettings& settings,
+                             std::size_t part, TextCount count) {
+  // Sections are handed on once `part` bytes have gathered: the page holds less than that of
+  // earlier sections, then one more.
+  const std::size_t blocks = add(part, largest_section_bound(flat, cuts, BlockSwitches(settings), count));
+  const std::size_t outline = PageParts(settings).outline ? outline_bound(flat) : 0;
+  return page_bound(flat.head, blocks, outline, cuts, settings);
+}
 
 std::size_t page_size_bound(const document::Document& document, const FillCuts& cuts, const RenderSettings& settings,
                             TextCount count) {

@@ -41,7 +41,9 @@ std::size_t page_room(const document::Document& document, const fills::FillCuts&
 std::size_t page_room(const document::FlatDocument& flat, const fills::FillCuts& cuts, const RenderSettings& settings,
                       TextCount count = TextCount::kStops);
 
-// At least the length of the outline of a parsed text's sections.
-std::size_t outline_size_bound(const document::FlatDocument& flat);
+// At least the most that the page of a parsed text holds at once while it goes out in parts,
+// each handed on after a section once `part` bytes have gathered, apart from what files bring.
+std::size_t page_parts_bound(const document::FlatDocument& flat, const fills::FillCuts& cuts,
+                             const RenderSettings& settings, std::size_t part, TextCount count = TextCount::kStops);
 
 }  // namespace scrivlet::render

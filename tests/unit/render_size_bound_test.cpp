@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "parser/parser.hpp"
 #include "render/page.hpp"
 #include "render/size_bound.hpp"
@@ -173,6 +175,55 @@ TEST(PageSizeBound, HoldsForAParsedTextsFlatForm) {
   ASSERT_TRUE(dense_flat) << dense_flat.error().message();
   expect_page_within_bound("dense parsed text", *dense_flat, builtin_templates());
   expect_page_within_bound("dense parsed text, repeated and missing slots", *dense_flat, repeating_templates());
+}
+
+// A page that goes out in parts holds at most one section and less than a part of those before
+// it at once: its buffer, reserved before the first part, must never move, and no part may
+// outgrow the bound it was reserved from. The texts lose their "{" so that they go out in parts.
+TEST(PagePartsBound, HoldsForEveryPartAndTheBufferNeverMoves) {
+  struct PointerSink final : Sink {
+    void write(std::string_view part) override { parts.push_back(part); }
+    std::vector<std::string_view> parts;
+  };
+  const auto braceless = [](std::string text) {
+    std::replace(text.begin(), text.end(), '{', '(');
+    return text;
+  };
+  // One section far larger than the rest, after them and before more.
+  std::string large = long_text(3);
+  large += "4 Large\n\n";
+  for (int k = 0; k < 2000; ++k) large += "alpha a.io & \"b\" www.c.org/d\n";
+  large += "\n5 After\n\nz\n";
+  const std::string texts[] = {braceless(long_text(60)), braceless(dense_text()), braceless(large)};
+  for (const std::string& text : texts) {
+    const auto flat = parser::parse_flat_text(text);
+    ASSERT_TRUE(flat) << flat.error().message();
+    for (const TemplateSet& templates : {builtin_templates(), repeating_templates()}) {
+      for (const bool outline : {true, false}) {
+        RenderSettings settings;
+        settings.outline_enabled = outline;
+        settings.header_left = "{metadata.author}";
+        testing::MemoryAssetResolver assets;  // no style sheets: files bring nothing
+        const fills::FillCuts cuts(templates);
+        for (const std::size_t part : {std::size_t{1}, std::size_t{4096}}) {
+          const std::size_t bound = page_parts_bound(*flat, cuts, settings, part);
+          EXPECT_LE(bound, page_parts_bound(*flat, cuts, settings, part, TextCount::kWorstCase));
+          PointerSink sink;
+          FlatPage(*flat, templates, settings, assets).write(sink, part);
+          // The layout of the repeating templates holds its content twice: made whole.
+          if (outline && templates.layout == repeating_templates().layout) {
+            EXPECT_EQ(sink.parts.size(), 1u);
+            continue;
+          }
+          ASSERT_GT(sink.parts.size(), 1u) << part;
+          for (const std::string_view written : sink.parts) {
+            EXPECT_EQ(written.data(), sink.parts.front().data()) << part;
+            EXPECT_LE(written.size(), bound) << part;
+          }
+        }
+      }
+    }
+  }
 }
 
 }  // namespace
