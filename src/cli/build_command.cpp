@@ -86,12 +86,46 @@ Result<BuildPlan> plan_file_mode(const BuildCommand& command) {
   return plan;
 }
 
-// The files the run reads, the renderer's settings file among them, and the ones it writes in
-// the order it writes them.
+// A path the renderer reads from the base directory, as seen from the start directory.
+std::string in_base_directory(const BuildPlan& plan, const std::string& path) {
+  return path.starts_with('/') ? path : join_path(plan.base_directory, path);
+}
+
+// Reads files as the renderer does in the base directory, without switching to it, ahead of
+// the run: what is not a regular file is not even opened, so that a pipe is left to the read
+// that the run makes of it.
+class BaseDirectoryFiles final : public render::AssetResolver {
+ public:
+  explicit BaseDirectoryFiles(const BuildPlan& plan) : plan_(plan) {}
+  Result<std::string> read_text(const std::string& path) const override {
+    if (auto file = regular_file(path)) return files_.read_text(*file);
+    return Error("not a regular file");
+  }
+  Result<std::string> read_bytes(const std::string& path) const override {
+    if (auto file = regular_file(path)) return files_.read_bytes(*file);
+    return Error("not a regular file");
+  }
+
+ private:
+  std::optional<std::string> regular_file(const std::string& path) const {
+    std::string file = in_base_directory(plan_, path);
+    if (!is_regular_file(file)) return std::nullopt;
+    return file;
+  }
+
+  const BuildPlan& plan_;
+  render::FsAssetResolver files_;
+};
+
+// The files the run reads, the renderer's settings file and the files its settings name among
+// them, and the ones it writes in the order it writes them.
 Status check_outputs(const BuildPlan& plan) {
   std::vector<RunFile> inputs{{plan.text_file, "input file"}};
   if (plan.sidecar_file) inputs.push_back({*plan.sidecar_file, "SIDECAR file"});
   inputs.push_back({join_path(join_path(plan.base_directory, "SIDECAR"), "sidecar.yaml"), "SIDECAR file"});
+  for (render::PageFile& file : render::page_files(BaseDirectoryFiles(plan))) {
+    inputs.push_back({in_base_directory(plan, file.path), std::move(file.role)});
+  }
   std::vector<RunFile> outputs;
   if (plan.base_json_output) outputs.push_back({*plan.base_json_output, "BASE AST JSON"});
   if (plan.final_json_output) outputs.push_back({*plan.final_json_output, "FINAL AST JSON"});

@@ -40,11 +40,13 @@ std::string_view mime_from_path(std::string_view path) {
   return "application/octet-stream";
 }
 
+bool names_local_file(std::string_view source) {
+  return !source.empty() && !source.starts_with("data:") && !source.starts_with("http://") &&
+         !source.starts_with("https://");
+}
+
 std::string embed_image_src(const AssetResolver& assets, const std::string& source) {
-  if (source.empty() || source.starts_with("data:") || source.starts_with("http://") ||
-      source.starts_with("https://")) {
-    return source;
-  }
+  if (!names_local_file(source)) return source;
   const auto bytes = assets.read_bytes(source);
   if (!bytes) return source;
   std::string uri = "data:";

@@ -14,6 +14,10 @@ std::string base64_encode(std::string_view bytes);
 // The media type for a file name's extension (ASCII letter case ignored).
 std::string_view mime_from_path(std::string_view path);
 
+// True when an image source names a local file to embed: not empty, nor a data:, http: or
+// https: URI.
+bool names_local_file(std::string_view source);
+
 // The src of an image element: a data: URI for a readable local file; the source as
 // written when it is empty, already a data:/http:/https: URI, or cannot be read.
 std::string embed_image_src(const AssetResolver& assets, const std::string& source);

@@ -3,6 +3,7 @@
 // standalone HTML page.
 
 #include <string>
+#include <vector>
 
 #include "document/document.hpp"
 #include "document/flat_document.hpp"
@@ -19,6 +20,17 @@ std::string render_html(const document::Document& document);
 
 // The same with every file read through the given resolver.
 std::string render_html(const document::Document& document, const AssetResolver& assets);
+
+// A file that rendering may read besides those a document names (its images, a logo in its
+// metadata), with what it is to the page.
+struct PageFile {
+  std::string path;  // as the renderer reads it, from the directory it renders in
+  std::string role;  // "template file", "style sheet" or "header logo"
+};
+
+// The files that rendering with the settings of "SIDECAR/sidecar.yaml", read through assets,
+// may read: every template file it may look for, the style sheets and the header logo.
+std::vector<PageFile> page_files(const AssetResolver& assets);
 
 // Reads every file of a parsed text's page, as render_html does, and keeps the page ready to
 // be written (in parts where it can be) without reading any more: the page of a parsed text,

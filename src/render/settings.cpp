@@ -140,6 +140,19 @@ RenderSettings parse_render_settings(std::string_view text) {
   return settings;
 }
 
+namespace {
+template <class Record, std::size_t N>
+std::vector<std::string> paths_of(const Record& record,
+                                  const std::array<std::pair<std::string_view, std::string Record::*>, N>& keys) {
+  std::vector<std::string> paths;
+  for (const auto& [name, member] : keys) paths.push_back(record.*member);
+  return paths;
+}
+}  // namespace
+
+std::vector<std::string> template_paths(const TemplatePaths& paths) { return paths_of(paths, kTemplateKeys); }
+std::vector<std::string> css_paths(const CssPaths& paths) { return paths_of(paths, kCssKeys); }
+
 RenderSettings read_render_settings(const AssetResolver& assets) {
   const auto text = assets.read_text("SIDECAR/sidecar.yaml");
   return text ? parse_render_settings(*text) : RenderSettings{};

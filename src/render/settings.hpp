@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 #include <string_view>
 
 #include "render/assets.hpp"
@@ -56,6 +57,10 @@ struct RenderSettings {
   bool component_off(std::string_view name) const;
   bool operator==(const RenderSettings&) const = default;
 };
+
+// The paths that a template set and a set of style sheets name, in field order.
+std::vector<std::string> template_paths(const TemplatePaths& paths);
+std::vector<std::string> css_paths(const CssPaths& paths);
 
 // Reads the `render` block of a whole sidecar text; never fails (what it does not
 // understand is skipped).

@@ -121,11 +121,18 @@ TemplateSet load_template_set(const AssetResolver& assets, const RenderSettings&
     set.code_block = std::move(text).value();
   } else {
     set.code_block =
-        load_template(assets, defaults.code_block, "SIDECAR/templates/code-block.html", builtin.code_block);
+        load_template(assets, defaults.code_block, std::string(kCodeBlockAlias), builtin.code_block);
   }
   set.admonition = load_template(assets, paths.admonition, defaults.admonition, builtin.admonition);
   set.table = load_template(assets, paths.table, defaults.table, builtin.table);
   return set;
+}
+
+std::vector<std::string> template_files(const RenderSettings& settings) {
+  std::vector<std::string> files = template_paths(settings.templates);
+  for (std::string& path : template_paths(TemplatePaths())) files.push_back(std::move(path));
+  files.emplace_back(kCodeBlockAlias);
+  return files;
 }
 
 std::string tpl(std::string_view tmpl, std::span<const TplPair> pairs) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "render/assets.hpp"
 #include "render/settings.hpp"
@@ -37,6 +38,13 @@ std::string load_template(const AssetResolver& assets, const std::string& config
 // The ten templates of a rendering, in the order base, layout, header, section, paragraph,
 // list, figure, code_block, admonition, table.
 TemplateSet load_template_set(const AssetResolver& assets, const RenderSettings& settings);
+
+// The code-block template's other file name, read after its default one.
+inline constexpr std::string_view kCodeBlockAlias = "SIDECAR/templates/code-block.html";
+
+// Every file load_template_set may read with these settings: each configured path and the
+// default one it falls back on, and the code-block template's other name.
+std::vector<std::string> template_files(const RenderSettings& settings);
 
 // (placeholder, value)
 using TplPair = std::pair<std::string_view, std::string_view>;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "render/render.hpp"
 #include "render/templates.hpp"
 #include "test_support.hpp"
 
@@ -198,6 +201,31 @@ TEST(TemplateLookup, ReadsInTableOrderAndTriesTheConfiguredPathFirst) {
       "SIDECAR/templates/admonition.html", "SIDECAR/templates/table.html",      "SIDECAR/templates/table.html",
   };
   EXPECT_EQ(assets.reads, expected);
+}
+
+// The files a build refuses to write over: every file that rendering reads, but for the
+// settings file itself and what the document names, must be among them.
+TEST(PageFiles, HoldEveryFileThatRenderingReads) {
+  const std::string settings_text[] = {
+      "",
+      "render:\n  templates:\n    base: t/b.html\n    code_block: t/c.html\n  css:\n    layout: c/l.css\n"
+      "    cover: c/cover.css\n  header:\n    logo: img/logo.svg\n",
+      "render:\n  css:\n    reset: \"\"\n  assets:\n    logo: https://x.org/logo.svg\n",
+  };
+  document::Document document = testing::document_with({testing::section("1", {testing::paragraph("a.io & b")})});
+  document.metadata = {{"Author", "A"}};
+  for (const std::string& text : settings_text) {
+    testing::MemoryAssetResolver assets;
+    assets.files["SIDECAR/sidecar.yaml"] = text;
+    std::vector<std::string> listed;
+    for (const PageFile& file : page_files(assets)) listed.push_back(file.path);
+    assets.reads.clear();
+    (void)render_html(document, assets);
+    for (const std::string& read : assets.reads) {
+      if (read.empty() || read == "SIDECAR/sidecar.yaml") continue;  // an empty path names no file
+      EXPECT_NE(std::find(listed.begin(), listed.end(), read), listed.end()) << read << " with\n" << text;
+    }
+  }
 }
 
 }  // namespace
