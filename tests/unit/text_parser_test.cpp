@@ -81,6 +81,10 @@ TEST(TextParserErrors, LineRulesAndCover) {
       {"T\n\n See also: notes\n", "Line 3: Unknown metadata key 'See also' is forbidden in v1."},
       {"T\n\n author: A\n   AUTHOR : B\n", "Line 4: Duplicate metadata key 'Author' is forbidden."},
       {"T\n\n Author: A\n Version: v2024.01.01\n", "Line 1: Content outside sections is not allowed."},
+      // Without any heading the report names the title's own line.
+      {"\n\nT\n\n Author: A\n Version: v2024.01.01\n", "Line 3: Content outside sections is not allowed."},
+      // Within one line the tab is reported before the carriage return.
+      {"T\t\r\nx\n", "Line 1: Tab character is forbidden (spaces only)."},
   };
   for (const auto& [text, message] : cases) EXPECT_EQ(error_of(text), message) << text;
   EXPECT_NE(error_of("T\n" + long_wide_ok + "\n"), "Line 2: Maximum line length is 10_000 characters.");
@@ -103,6 +107,9 @@ TEST(TextParserErrors, SectionNumbering) {
       {"0 A\n\n1 B\n\n1.1 C\n\n1.1.1 D\n\n0.1.1 E\n\n", "Line 14: Invalid hierarchy: parent section '0.1' is missing."},
       {"\xD9\xA1 A\n\n", "invalid digit found in string"},
       {"99999999999999999999 A\n\n", "number too large to fit in target type"},
+      // The pieces of a number are read from the left: the first bad one is reported.
+      {"1 A\n\n1.99999999999999999999.\xD9\xA1 B\n\n", "number too large to fit in target type"},
+      {"1 A\n\n1.\xD9\xA1.99999999999999999999 B\n\n", "invalid digit found in string"},
       {"1 A\n\n 1.1 B\n\n", "Line 8: Paragraphs must not start with whitespace."},
   };
   for (const auto& [body, message] : cases) EXPECT_EQ(error_of(kCover + body), message) << body;
@@ -127,6 +134,10 @@ TEST(TextParserErrors, ParagraphsAndLists) {
       {"1 A\n\n  indented\n", "Line 8: Paragraphs must not start with whitespace."},
       {"1 A\n\n1) a\n2) b\n4) c\n", "Line 10: Numbered list must be sequential: expected 3, got 4."},
       {"1 A\n\n0) a\n", "Line 8: Numbered list must be sequential: expected 1, got 0."},
+      // A blank line ends the list; the next one counts from 1 again.
+      {"1 A\n\n1) a\n\n2) b\n", "Line 10: Numbered list must be sequential: expected 1, got 2."},
+      // Indentation is counted in bytes: U+3000 is three.
+      {"1 A\n\n- a\n\xE3\x80\x80- b\n", "Line 9: Nested bullet indentation must use exact 2-space steps."},
       {"1 A\n\n99999999999999999999) a\n", "number too large to fit in target type"},
       {"1 A\n\n1) a\n  continued\n", "Line 9: Ordered list items must start at column 0."},
       {"1 A\n\n1) a\n  - b\n", "Line 9: Ordered list items must start at column 0."},
