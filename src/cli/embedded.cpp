@@ -1,6 +1,5 @@
 #include "cli/embedded.hpp"
 
-#include <cerrno>
 #include <optional>
 
 #include "common/directory.hpp"
@@ -61,13 +60,7 @@ Status write_embedded_dir(const EmbeddedDir& dir, const std::string& target, boo
     const EmbeddedDir& sub = *std::get<const EmbeddedDir*>(entry);
     const auto name = last_component(sub.path);
     if (!name) return embedded_dir_entry_no_name_error(sub.path);
-    const std::string sub_target = join_path(target, std::string(*name));
-    // A link standing where a directory of the tree goes would lead the writes out of the target:
-    // like a file there, it keeps the directory from being made.
-    if (is_symbolic_link(sub_target)) {
-      return Error::wrap("failed to create directory: " + to_utf8_lossy(sub_target), os_error(EEXIST));
-    }
-    if (auto written = write_embedded_dir(sub, sub_target, force); !written) return written;
+    if (auto written = write_embedded_dir(sub, join_path(target, std::string(*name)), force); !written) return written;
   }
   return {};
 }

@@ -34,9 +34,7 @@ const EmbeddedDir& sample_project();
 // Creates target (with its parents) and writes dir's entries into it, in order:
 // files byte for byte, subdirectories recursively, each named by the last
 // component of its stored path. Without force a file that exists is an error;
-// with force it is overwritten, when it is a regular file. A symbolic link, FIFO,
-// socket or device where a file or subdirectory goes is an error, never written
-// through. Nothing already there is removed.
+// with force it is overwritten. Nothing already there is removed.
 Status write_embedded_dir(const EmbeddedDir& dir, const std::string& target, bool force);
 
 }  // namespace scrivlet::cli

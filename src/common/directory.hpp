@@ -18,9 +18,6 @@ bool is_directory(const std::string& path);
 // Whether path names a regular file, links followed.
 bool is_regular_file(const std::string& path);
 
-// Whether path itself is a symbolic link (not followed).
-bool is_symbolic_link(const std::string& path);
-
 // The absolute path of an existing file or directory, every link resolved.
 Result<std::string> canonical_path(const std::string& path);
 
