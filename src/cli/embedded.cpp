@@ -38,8 +38,8 @@ Status write_embedded_file(const EmbeddedFile& file, const std::string& target, 
   if (!name) return embedded_file_entry_no_name_error(file.path);
   const std::string destination = join_path(target, std::string(*name));
   if (!force && path_exists(destination)) return Error("file already exists: " + to_utf8_lossy(destination));
-  // Only a regular file of the target's own is rewritten: with --force a link standing there
-  // would carry the write to a file outside the target, and a pipe would hold it up.
+  // With --force only a regular file is rewritten: a pipe would hold the command up waiting for
+  // a reader, or take the bytes.
   if (auto written = write_regular_file(destination, file.contents); !written) {
     return Error::wrap("failed to write file: " + to_utf8_lossy(destination), std::move(written).error());
   }

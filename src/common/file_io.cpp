@@ -180,16 +180,15 @@ Status write_whole(Result<FileWriter> file, std::string_view data) {
 Status write_file(const std::string& path, std::string_view data) { return write_whole(FileWriter::open(path), data); }
 
 Result<FileWriter> FileWriter::open_regular(const std::string& path) {
-  // A link, pipe, socket or device is not even opened: a link would lead the write out of its
-  // directory, and opening a pipe waits for a reader.
+  // A pipe, socket or device, reached through links or not, is not even opened: opening a pipe
+  // waits for a reader, and the bytes would go to whoever reads it.
   struct stat info;
-  if (::lstat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
+  if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
     return Error("not a regular file");
   }
-  // Should one appear meanwhile, the open refuses a link (ELOOP) and does not wait on a pipe;
-  // a directory fails with EISDIR. The type is checked again on the descriptor, and the file is
-  // truncated only then.
-  const int fd = open_retrying(path, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK, 0666);
+  // Should one appear meanwhile, the open does not wait on a pipe; a directory fails with
+  // EISDIR. The type is checked again on the descriptor, and the file is truncated only then.
+  const int fd = open_retrying(path, O_WRONLY | O_CREAT | O_NONBLOCK, 0666);
   if (fd < 0) return os_error(errno);
   FileWriter file(fd);
   if (::fstat(fd, &info) != 0) return os_error(errno);

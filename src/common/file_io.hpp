@@ -24,8 +24,8 @@ Result<std::string> read_regular_file_text(const std::string& path);
 class FileWriter {
  public:
   static Result<FileWriter> open(const std::string& path);
-  // The same for a path that must end in a regular file of its own: a symbolic link, FIFO,
-  // socket or device there fails with "not a regular file" without being written through.
+  // The same for a path that must lead to a regular file or to none: a FIFO, socket or device
+  // there fails with "not a regular file" without being opened.
   static Result<FileWriter> open_regular(const std::string& path);
   FileWriter(FileWriter&& other) noexcept;
   FileWriter& operator=(FileWriter&&) = delete;
@@ -61,7 +61,7 @@ class FileSink final : public Sink {
 // an error.
 Status write_file(const std::string& path, std::string_view data);
 
-// The same through FileWriter::open_regular: only a regular file at path itself is rewritten.
+// The same through FileWriter::open_regular: only a regular file is rewritten.
 Status write_regular_file(const std::string& path, std::string_view data);
 
 }  // namespace scrivlet

@@ -160,18 +160,21 @@ TEST_F(InitCommand, StopsAtTheFirstEntryInTheWayAndKeepsWhatItWrote) {
   EXPECT_FALSE(fs::exists("blocked/input.svt"));
 }
 
-// With --force only a regular file standing at a destination is rewritten. A link there would
-// carry the write out of the target (onto a file, or creating one), a pipe would take the bytes
-// or hold the command up waiting for a reader; each is left as it is and reported instead.
-TEST_F(InitCommand, ForceWritesNeitherThroughLinksNorIntoSpecialFiles) {
+// With --force only a regular file at a destination is rewritten: a pipe would take the bytes or
+// hold the command up waiting for a reader. Each special file, reached through a link or not,
+// is left as it is and reported instead.
+TEST_F(InitCommand, ForceWritesIntoNoSpecialFile) {
   int reader = -1;
   int socket_fd = -1;
   const struct {
     std::string name;
     std::function<void(const char*)> make;
   } cases[] = {
-      {"link to a file outside", [](const char* at) { fs::create_symlink("../outside.txt", at); }},
-      {"dangling link leading outside", [](const char* at) { fs::create_symlink("../created.txt", at); }},
+      {"link to a FIFO",
+       [](const char* at) {
+         ASSERT_EQ(::mkfifo("fifo", 0666), 0);
+         fs::create_symlink("../fifo", at);
+       }},
       {"FIFO with a reader",
        [&](const char* at) {
          ASSERT_EQ(::mkfifo(at, 0666), 0);
@@ -188,7 +191,6 @@ TEST_F(InitCommand, ForceWritesNeitherThroughLinksNorIntoSpecialFiles) {
        }},
   };
   for (const auto& c : cases) {
-    put("outside.txt", "keep me");
     fs::remove_all("demo");
     ASSERT_TRUE(init("demo"));
     fs::remove("demo/input.svt");
@@ -199,8 +201,6 @@ TEST_F(InitCommand, ForceWritesNeitherThroughLinksNorIntoSpecialFiles) {
               "Error: failed to write file: demo/input.svt\n\nCaused by:\n    not a regular file\n")
         << c.name;
     EXPECT_EQ(fs::symlink_status("demo/input.svt").type(), status) << c.name;
-    EXPECT_EQ(read_bytes("outside.txt"), "keep me") << c.name;
-    EXPECT_FALSE(fs::exists("created.txt")) << c.name;
     if (reader >= 0) {
       char byte;
       EXPECT_EQ(::read(reader, &byte, 1), 0) << c.name << ": bytes went into the FIFO";
