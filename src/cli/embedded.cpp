@@ -38,7 +38,9 @@ Status write_embedded_file(const EmbeddedFile& file, const std::string& target, 
   if (!name) return embedded_file_entry_no_name_error(file.path);
   const std::string destination = join_path(target, std::string(*name));
   if (!force && path_exists(destination)) return Error("file already exists: " + to_utf8_lossy(destination));
-  if (auto written = write_file(destination, file.contents); !written) {
+  // With --force only a regular file is rewritten: a pipe would hold the command up waiting for
+  // a reader, or take the bytes.
+  if (auto written = write_regular_file(destination, file.contents); !written) {
     return Error::wrap("failed to write file: " + to_utf8_lossy(destination), std::move(written).error());
   }
   return {};

@@ -87,6 +87,13 @@ Status write_all(int fd, std::string_view data) {
   return {};
 }
 
+// Clears O_NONBLOCK once the descriptor is known to be a regular file.
+Status make_blocking(int fd) {
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return os_error(errno);
+  return {};
+}
+
 Result<std::string> read_file_bytes(const std::string& path) {
   Descriptor fd(open_retrying(path, O_RDONLY));
   if (fd.get() < 0) return os_error(errno);
@@ -105,8 +112,7 @@ Result<std::string> read_regular_file_bytes(const std::string& path) {
   struct stat info;
   if (::fstat(fd.get(), &info) != 0) return os_error(errno);
   if (!S_ISREG(info.st_mode)) return Error("not a regular file");
-  const int flags = ::fcntl(fd.get(), F_GETFL);
-  if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) return os_error(errno);
+  if (auto blocking = make_blocking(fd.get()); !blocking) return std::move(blocking).error();
   return read_all(fd.get());
 }
 
@@ -161,11 +167,39 @@ bool FileSink::open() {
   return true;
 }
 
-Status write_file(const std::string& path, std::string_view data) {
-  auto file = FileWriter::open(path);
+namespace {
+
+Status write_whole(Result<FileWriter> file, std::string_view data) {
   if (!file) return std::move(file).error();
   file->write(data);
   return file->close();
+}
+
+}  // namespace
+
+Status write_file(const std::string& path, std::string_view data) { return write_whole(FileWriter::open(path), data); }
+
+Result<FileWriter> FileWriter::open_regular(const std::string& path) {
+  // A pipe, socket or device, reached through links or not, is not even opened: opening a pipe
+  // waits for a reader, and the bytes would go to whoever reads it.
+  struct stat info;
+  if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
+    return Error("not a regular file");
+  }
+  // Should one appear meanwhile, the open does not wait on a pipe; a directory fails with
+  // EISDIR. The type is checked again on the descriptor, and the file is truncated only then.
+  const int fd = open_retrying(path, O_WRONLY | O_CREAT | O_NONBLOCK, 0666);
+  if (fd < 0) return os_error(errno);
+  FileWriter file(fd);
+  if (::fstat(fd, &info) != 0) return os_error(errno);
+  if (!S_ISREG(info.st_mode)) return Error("not a regular file");
+  if (auto blocking = make_blocking(fd); !blocking) return std::move(blocking).error();
+  if (::ftruncate(fd, 0) != 0) return os_error(errno);
+  return file;
+}
+
+Status write_regular_file(const std::string& path, std::string_view data) {
+  return write_whole(FileWriter::open_regular(path), data);
 }
 
 }  // namespace scrivlet

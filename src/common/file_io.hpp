@@ -24,6 +24,9 @@ Result<std::string> read_regular_file_text(const std::string& path);
 class FileWriter {
  public:
   static Result<FileWriter> open(const std::string& path);
+  // The same for a path that must lead to a regular file or to none: a FIFO, socket or device
+  // there fails with "not a regular file" without being opened.
+  static Result<FileWriter> open_regular(const std::string& path);
   FileWriter(FileWriter&& other) noexcept;
   FileWriter& operator=(FileWriter&&) = delete;
   ~FileWriter();
@@ -57,5 +60,8 @@ class FileSink final : public Sink {
 // Creates or truncates path and writes data whole. A failure to write or to close the file is
 // an error.
 Status write_file(const std::string& path, std::string_view data);
+
+// The same through FileWriter::open_regular: only a regular file is rewritten.
+Status write_regular_file(const std::string& path, std::string_view data);
 
 }  // namespace scrivlet

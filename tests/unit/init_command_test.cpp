@@ -1,8 +1,13 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -153,6 +158,58 @@ TEST_F(InitCommand, StopsAtTheFirstEntryInTheWayAndKeepsWhatItWrote) {
   EXPECT_EQ(read_bytes("blocked/SIDECAR"), "a file where a directory goes");
   EXPECT_EQ(read_bytes("blocked/.DS_Store"), read_bytes(sample_project_dir() / ".DS_Store"));
   EXPECT_FALSE(fs::exists("blocked/input.svt"));
+}
+
+// With --force only a regular file at a destination is rewritten: a pipe would take the bytes or
+// hold the command up waiting for a reader. Each special file, reached through a link or not,
+// is left as it is and reported instead.
+TEST_F(InitCommand, ForceWritesIntoNoSpecialFile) {
+  int reader = -1;
+  int socket_fd = -1;
+  const struct {
+    std::string name;
+    std::function<void(const char*)> make;
+  } cases[] = {
+      {"link to a FIFO",
+       [](const char* at) {
+         ASSERT_EQ(::mkfifo("fifo", 0666), 0);
+         fs::create_symlink("../fifo", at);
+       }},
+      {"FIFO with a reader",
+       [&](const char* at) {
+         ASSERT_EQ(::mkfifo(at, 0666), 0);
+         reader = ::open(at, O_RDONLY | O_NONBLOCK);
+         ASSERT_GE(reader, 0);
+       }},
+      {"socket",
+       [&](const char* at) {
+         socket_fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+         sockaddr_un address{};
+         address.sun_family = AF_UNIX;
+         std::strncpy(address.sun_path, at, sizeof address.sun_path - 1);
+         ASSERT_EQ(::bind(socket_fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+       }},
+  };
+  for (const auto& c : cases) {
+    fs::remove_all("demo");
+    ASSERT_TRUE(init("demo"));
+    fs::remove("demo/input.svt");
+    c.make("demo/input.svt");
+    const auto status = fs::symlink_status("demo/input.svt").type();
+
+    EXPECT_EQ(report(init("demo", true)),
+              "Error: failed to write file: demo/input.svt\n\nCaused by:\n    not a regular file\n")
+        << c.name;
+    EXPECT_EQ(fs::symlink_status("demo/input.svt").type(), status) << c.name;
+    if (reader >= 0) {
+      char byte;
+      EXPECT_EQ(::read(reader, &byte, 1), 0) << c.name << ": bytes went into the FIFO";
+      ::close(reader);
+      reader = -1;
+    }
+    if (socket_fd >= 0) ::close(socket_fd);
+    socket_fd = -1;
+  }
 }
 
 }  // namespace
