@@ -126,6 +126,25 @@ Result<FileWriter> FileWriter::open(const std::string& path) {
   return FileWriter(fd);
 }
 
+Result<FileWriter> FileWriter::open_regular(const std::string& path) {
+  // A pipe, socket or device, reached through links or not, is not even opened: opening a pipe
+  // waits for a reader, and the bytes would go to whoever reads it.
+  struct stat info;
+  if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
+    return Error("not a regular file");
+  }
+  // Should one appear meanwhile, the open does not wait on a pipe; a directory fails with
+  // EISDIR. The type is checked again on the descriptor, and the file is truncated only then.
+  const int fd = open_retrying(path, O_WRONLY | O_CREAT | O_NONBLOCK, 0666);
+  if (fd < 0) return os_error(errno);
+  FileWriter file(fd);
+  if (::fstat(fd, &info) != 0) return os_error(errno);
+  if (!S_ISREG(info.st_mode)) return Error("not a regular file");
+  if (auto blocking = make_blocking(fd); !blocking) return std::move(blocking).error();
+  if (::ftruncate(fd, 0) != 0) return os_error(errno);
+  return file;
+}
+
 FileWriter::FileWriter(FileWriter&& other) noexcept : fd_(other.fd_), written_(std::move(other.written_)) {
   other.fd_ = -1;
 }
@@ -178,25 +197,6 @@ Status write_whole(Result<FileWriter> file, std::string_view data) {
 }  // namespace
 
 Status write_file(const std::string& path, std::string_view data) { return write_whole(FileWriter::open(path), data); }
-
-Result<FileWriter> FileWriter::open_regular(const std::string& path) {
-  // A pipe, socket or device, reached through links or not, is not even opened: opening a pipe
-  // waits for a reader, and the bytes would go to whoever reads it.
-  struct stat info;
-  if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
-    return Error("not a regular file");
-  }
-  // Should one appear meanwhile, the open does not wait on a pipe; a directory fails with
-  // EISDIR. The type is checked again on the descriptor, and the file is truncated only then.
-  const int fd = open_retrying(path, O_WRONLY | O_CREAT | O_NONBLOCK, 0666);
-  if (fd < 0) return os_error(errno);
-  FileWriter file(fd);
-  if (::fstat(fd, &info) != 0) return os_error(errno);
-  if (!S_ISREG(info.st_mode)) return Error("not a regular file");
-  if (auto blocking = make_blocking(fd); !blocking) return std::move(blocking).error();
-  if (::ftruncate(fd, 0) != 0) return os_error(errno);
-  return file;
-}
 
 Status write_regular_file(const std::string& path, std::string_view data) {
   return write_whole(FileWriter::open_regular(path), data);

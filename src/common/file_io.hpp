@@ -1,6 +1,6 @@
 #pragma once
-// Whole-file reads and writes on the POSIX interfaces. Failures carry the
-// operating system's text ("... (os error N)") as an Error without cause.
+// Whole-file reads and writes, and files written in parts, on the POSIX interfaces. Failures
+// carry the operating system's text ("... (os error N)") as an Error without cause.
 
 #include <optional>
 #include <string>
