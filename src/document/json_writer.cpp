@@ -342,17 +342,11 @@ class TreeWriter : json::PrettyLines<Out> {
 
 }  // namespace
 
-namespace {
-
-std::size_t exact_size(const Document& document) {
+std::size_t pretty_json_size(const Document& document) {
   json::Measure measure;
   TreeWriter<json::Measure>(measure).document(document);
   return measure.size();
 }
-
-}  // namespace
-
-std::size_t pretty_json_size(const Document& document) { return exact_size(document); }
 
 std::string document_to_pretty_json(const Document& document) {
   const std::size_t size = pretty_json_size(document);
@@ -379,7 +373,7 @@ JsonText json_text(const Document& document) {
     text.bytes.reset(new (std::nothrow) char[room + json::Store::kSlack]);
   }
   if (!text.bytes) {
-    room = exact_size(document);
+    room = pretty_json_size(document);
     text.bytes.reset(new char[room + json::Store::kSlack]);
   }
   json::Store store(text.bytes.get());
