@@ -11,7 +11,6 @@
 #include "render/assets.hpp"
 #include "render/fills.hpp"
 #include "render/settings.hpp"
-#include "render/template_cut.hpp"
 #include "render/templates.hpp"
 
 namespace scrivlet::render {
@@ -28,8 +27,6 @@ std::string render_document(const document::FlatDocument& flat, const TemplateSe
 // reads them (the blocks of a parsed text read none).
 class FlatPage {
  public:
-  static constexpr std::size_t kPart = kSinkPart;
-
   FlatPage(const document::FlatDocument& flat, TemplateSet templates, RenderSettings settings,
            const AssetResolver& assets);
 
@@ -38,9 +35,9 @@ class FlatPage {
   // document and no block template's own text holds a "{", and the layout's content stands
   // once in its template) and room for the most it holds at once can be had before the first
   // part goes out, else made whole and written once.
-  void write(Sink& sink, std::size_t part = kPart) const;
+  void write(Sink& sink, std::size_t part = kSinkPart) const;
   // The page as one text: made whole, or gathered from its parts.
-  std::string text(std::size_t part = kPart) const;
+  std::string text(std::size_t part = kSinkPart) const;
 
  private:
   std::string whole(const fills::FillCuts& cuts) const;
