@@ -2,7 +2,7 @@
 #include "cli/output_guard.hpp"
 #include "common/file_io.hpp"
 #include "common/utf8.hpp"
-#include "document/json_writer.hpp"
+#include "parser/flat_document.hpp"
 #include "parser/parser.hpp"
 
 namespace scrivlet::cli {

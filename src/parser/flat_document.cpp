@@ -6,6 +6,7 @@
 #include <string>
 
 #include "document/json_output.hpp"
+#include "document/json_writer.hpp"
 #include "document/node_ids.hpp"
 
 namespace scrivlet::parser {

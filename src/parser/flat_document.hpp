@@ -7,7 +7,6 @@
 #include "common/sink.hpp"
 #include "document/document.hpp"
 #include "document/flat_document.hpp"
-#include "document/json_writer.hpp"
 
 namespace scrivlet::parser {
 
