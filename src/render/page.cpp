@@ -226,11 +226,10 @@ bool braceless_text(const TemplateCut& cut) {
 
 // True when the page of a parsed text can go out in parts as it is written: no text of the
 // body holds a "{", so no value holds or opens a placeholder, no fill falls back to tpl and
-// the base's body is inert; and the layout's
-// fill, the one fill that is open while parts go out, gives its pieces and holds its content
-// once, so that nothing it wrote before is read again. A section's, a paragraph's and a list's
-// fill each end before the page is handed on.
-bool streams(const document::FlatDocument& flat, const FillCuts& cuts, const RenderSettings& settings) {
+// the base's body is inert; and the layout's fill, the one fill that is open while parts go
+// out, gives its pieces and holds its content once, so that nothing it wrote before is read
+// again. A section's, a paragraph's and a list's fill each end before the page is handed on.
+bool can_write_in_parts(const document::FlatDocument& flat, const FillCuts& cuts, const RenderSettings& settings) {
   const TemplateCut& layout = cuts.layout;
   if (PageParts(settings).outline &&
       (has_brace(settings.outline_title) || !braceless_text(layout) || !layout.sliceable() ||
@@ -270,7 +269,7 @@ class NoFiles final : public AssetResolver {
 // The base fill's head and tail where the page of a parsed text can go out in parts.
 std::optional<BaseAround> parts_around(const document::FlatDocument& flat, const FillCuts& cuts,
                                        const RenderSettings& settings, std::span<const std::string> values) {
-  if (!streams(flat, cuts, settings)) return std::nullopt;
+  if (!can_write_in_parts(flat, cuts, settings)) return std::nullopt;
   return base_around(cuts, values);
 }
 
