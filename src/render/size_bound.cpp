@@ -191,11 +191,13 @@ struct BlockBound {
 };
 
 // The blocks of a section or admonition stand as often as its content slot does (at least
-// once: they are written even where it stands nowhere).
+// once: they are written even where it stands nowhere). A section switched off still writes
+// its blocks once; an admonition switched off writes none.
 std::size_t section_content_times(const FillCuts& cuts, const BlockSwitches& on) {
   return on.section ? std::max<std::size_t>(cuts.section.occurrences(kSectionContent), 1) : 1;
 }
 
+// The same for any block; those that hold no blocks stand for none.
 std::size_t content_times(const Node& node, const FillCuts& cuts, const BlockSwitches& on) {
   if (node.is<document::SectionNode>()) return section_content_times(cuts, on);
   if (node.is<document::AdmonitionNode>()) {
@@ -274,7 +276,7 @@ void each_section_bound(const document::FlatDocument& flat, const FillCuts& cuts
   }
 }
 
-// The same for a parsed text's sections: each section's fill and its blocks.
+// The blocks of a parsed text: the sum of its sections' bounds.
 std::size_t blocks_bound(const document::FlatDocument& flat, const FillCuts& cuts, const BlockSwitches& on,
                          TextCount count) {
   std::size_t size = 0;
@@ -282,6 +284,8 @@ std::size_t blocks_bound(const document::FlatDocument& flat, const FillCuts& cut
   return size;
 }
 
+// The largest of a parsed text's sections' bounds: the most one section adds to the page
+// before the page can be handed on.
 std::size_t largest_section_bound(const document::FlatDocument& flat, const FillCuts& cuts, const BlockSwitches& on,
                                   TextCount count) {
   std::size_t largest = 0;
