@@ -361,9 +361,7 @@ std::string document_to_pretty_json(const Document& document) {
   return text;
 }
 
-namespace {
-
-JsonText json_text(const Document& document) {
+JsonText pretty_json_text(const Document& document) {
   JsonText text;
   std::size_t room = 0;
   if (address_space_unlimited()) {
@@ -382,10 +380,6 @@ JsonText json_text(const Document& document) {
   assert(text.size <= room);
   return text;
 }
-
-}  // namespace
-
-JsonText pretty_json_text(const Document& document) { return json_text(document); }
 
 void write_pretty_json(const Document& head, const ChildrenJson& children, Sink& sink, std::size_t part) {
   json::Stream stream(sink, part);
