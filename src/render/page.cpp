@@ -200,8 +200,9 @@ std::vector<std::string> base_values(const document::Document& document, const F
 
 // The page is written front to back into one buffer. Room beyond what the page needs is
 // address space only, never touched, so a generous bound costs no memory, while growing the
-// buffer would hold the old and the new copy at once. values: the base template's, which
-// render_page reads after the body (a parsed text's body reads no file).
+// buffer would hold the old and the new copy at once. values() gives the base template's
+// values; it is called once the body is written, so that the header's logo and the style
+// sheets are read after the body's images.
 template <class Source>
 std::string whole_page(const Source& source, const FillCuts& cuts, const TemplateSet& templates,
                        const RenderSettings& settings, const AssetResolver& assets,
