@@ -7,11 +7,11 @@
 
 #include "cli/commands.hpp"
 #include "cli/output_guard.hpp"
+#include "cli/outputs.hpp"
 #include "common/directory.hpp"
 #include "common/file_io.hpp"
 #include "common/leave_to_exit.hpp"
 #include "common/utf8.hpp"
-#include "document/json_writer.hpp"
 #include "inject/inject.hpp"
 #include "parser/parser.hpp"
 #include "render/render.hpp"
@@ -133,33 +133,6 @@ Status check_outputs(const BuildPlan& plan) {
   return refuse_overwriting(inputs, outputs);
 }
 
-Error write_failure(const std::string& path, const char* what, Error cause) {
-  return Error::wrap(std::string("failed to write ") + what + ": " + shown(path), std::move(cause));
-}
-
-Status write_output(const std::string& path, std::string_view data, const char* what) {
-  if (auto written = write_file(path, data); !written) return write_failure(path, what, std::move(written).error());
-  return {};
-}
-
-// An output handed to its file in parts by write(sink).
-Status write_in_parts(const std::string& path, const char* what, const std::function<void(Sink&)>& write) {
-  FileSink sink(path);
-  write(sink);
-  if (auto written = sink.close(); !written) return write_failure(path, what, std::move(written).error());
-  return {};
-}
-
-// The JSON of a parsed text, from its flat form, written in parts as it is made.
-Status write_flat_json(const std::string& path, const document::FlatDocument& flat, const char* what) {
-  return write_in_parts(path, what, [&](Sink& sink) { parser::write_pretty_json(flat, sink); });
-}
-
-// The tree's JSON text, built whole and then written.
-Status write_json_output(const std::string& path, const document::Document& document, const char* what) {
-  return write_output(path, document::pretty_json_text(document).view(), what);
-}
-
 // Runs step with the current directory switched to directory, and switches back
 // whatever the step's result; a failed switch back replaces that result.
 template <class T>
@@ -223,8 +196,8 @@ Status build_with_sidecar(const BuildPlan& plan, const std::string& sidecar_file
 // the flat form, and no tree is made at all. The page's files are read in the base directory;
 // the page is then written from the start directory, in parts as it is made where it can be.
 Status build_without_sidecar(const BuildPlan& plan, const ParsedText& parsed) {
-  // The directory is switched where the merge would run, so that a failure to switch stops
-  // the build at the same step as with a sidecar: before the FINAL AST JSON is written.
+  // The directory is switched to and back where the merge would run, so that a failure to
+  // switch stops the build at the same step as with a sidecar: before the FINAL AST JSON.
   if (auto switched = in_directory<void>(plan.base_directory, [] { return Status(); }); !switched) return switched;
   if (plan.final_json_output) {
     if (auto written = write_flat_json(*plan.final_json_output, parsed.flat, "FINAL AST JSON"); !written) return written;

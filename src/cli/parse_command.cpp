@@ -1,8 +1,8 @@
 #include "cli/commands.hpp"
 #include "cli/output_guard.hpp"
+#include "cli/outputs.hpp"
 #include "common/file_io.hpp"
 #include "common/utf8.hpp"
-#include "parser/flat_document.hpp"
 #include "parser/parser.hpp"
 
 namespace scrivlet::cli {
@@ -22,12 +22,7 @@ Status run_parse(const ParseCommand& command) {
   }
   const auto base = read_base(command.input);
   if (!base) return base.error();
-  FileSink sink(command.output);
-  parser::write_pretty_json(base->flat, sink);
-  if (auto written = sink.close(); !written) {
-    return Error::wrap("failed to write output file: " + to_utf8_lossy(command.output), std::move(written).error());
-  }
-  return {};
+  return write_flat_json(command.output, base->flat, "output file");
 }
 
 }  // namespace scrivlet::cli

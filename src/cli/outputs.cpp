@@ -1,0 +1,36 @@
+#include "cli/outputs.hpp"
+
+#include "common/file_io.hpp"
+#include "common/utf8.hpp"
+#include "document/json_writer.hpp"
+
+namespace scrivlet::cli {
+namespace {
+
+Error write_failure(const std::string& path, const char* what, Error cause) {
+  return Error::wrap(std::string("failed to write ") + what + ": " + to_utf8_lossy(path), std::move(cause));
+}
+
+}  // namespace
+
+Status write_output(const std::string& path, std::string_view data, const char* what) {
+  if (auto written = write_file(path, data); !written) return write_failure(path, what, std::move(written).error());
+  return {};
+}
+
+Status write_in_parts(const std::string& path, const char* what, const std::function<void(Sink&)>& write) {
+  FileSink sink(path);
+  write(sink);
+  if (auto written = sink.close(); !written) return write_failure(path, what, std::move(written).error());
+  return {};
+}
+
+Status write_flat_json(const std::string& path, const parser::FlatDocument& flat, const char* what) {
+  return write_in_parts(path, what, [&](Sink& sink) { parser::write_pretty_json(flat, sink); });
+}
+
+Status write_json_output(const std::string& path, const document::Document& document, const char* what) {
+  return write_output(path, document::pretty_json_text(document).view(), what);
+}
+
+}  // namespace scrivlet::cli

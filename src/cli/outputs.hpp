@@ -1,0 +1,28 @@
+#pragma once
+// Writing a command's outputs. Every failure is reported as "failed to write {what}: {path}"
+// with the operating system's error as its cause.
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "common/error.hpp"
+#include "common/sink.hpp"
+#include "document/document.hpp"
+#include "parser/flat_document.hpp"
+
+namespace scrivlet::cli {
+
+// A text made whole, written at once.
+Status write_output(const std::string& path, std::string_view data, const char* what);
+
+// An output handed to its file in parts by write(sink); the file is opened with the first part.
+Status write_in_parts(const std::string& path, const char* what, const std::function<void(Sink&)>& write);
+
+// The JSON of a parsed text, from its flat form, written in parts as it is made.
+Status write_flat_json(const std::string& path, const parser::FlatDocument& flat, const char* what);
+
+// The tree's JSON text, built whole and then written.
+Status write_json_output(const std::string& path, const document::Document& document, const char* what);
+
+}  // namespace scrivlet::cli
