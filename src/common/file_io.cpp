@@ -87,8 +87,11 @@ Status write_all(int fd, std::string_view data) {
   return {};
 }
 
-// Clears O_NONBLOCK once the descriptor is known to be a regular file.
-Status make_blocking(int fd) {
+// Checks that a descriptor opened with O_NONBLOCK is a regular file, then clears the flag.
+Status require_regular(int fd) {
+  struct stat info;
+  if (::fstat(fd, &info) != 0) return os_error(errno);
+  if (!S_ISREG(info.st_mode)) return Error("not a regular file");
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return os_error(errno);
   return {};
@@ -109,10 +112,7 @@ Result<std::string> read_regular_file_bytes(const std::string& path) {
   // descriptor, so the file cannot change between the check and the read.
   Descriptor fd(open_retrying(path, O_RDONLY | O_NONBLOCK));
   if (fd.get() < 0) return os_error(errno);
-  struct stat info;
-  if (::fstat(fd.get(), &info) != 0) return os_error(errno);
-  if (!S_ISREG(info.st_mode)) return Error("not a regular file");
-  if (auto blocking = make_blocking(fd.get()); !blocking) return std::move(blocking).error();
+  if (auto regular = require_regular(fd.get()); !regular) return std::move(regular).error();
   return read_all(fd.get());
 }
 
@@ -138,9 +138,7 @@ Result<FileWriter> FileWriter::open_regular(const std::string& path) {
   const int fd = open_retrying(path, O_WRONLY | O_CREAT | O_NONBLOCK, 0666);
   if (fd < 0) return os_error(errno);
   FileWriter file(fd);
-  if (::fstat(fd, &info) != 0) return os_error(errno);
-  if (!S_ISREG(info.st_mode)) return Error("not a regular file");
-  if (auto blocking = make_blocking(fd); !blocking) return std::move(blocking).error();
+  if (auto regular = require_regular(fd); !regular) return std::move(regular).error();
   if (::ftruncate(fd, 0) != 0) return os_error(errno);
   return file;
 }

@@ -1,7 +1,6 @@
 #include "render/page.hpp"
 
 #include <cstdint>
-#include <functional>
 #include <new>
 #include <optional>
 #include <stdexcept>
@@ -203,10 +202,9 @@ std::vector<std::string> base_values(const document::Document& document, const F
 // buffer would hold the old and the new copy at once. values() gives the base template's
 // values; it is called once the body is written, so that the header's logo and the style
 // sheets are read after the body's images.
-template <class Source>
+template <class Source, class Values>
 std::string whole_page(const Source& source, const FillCuts& cuts, const TemplateSet& templates,
-                       const RenderSettings& settings, const AssetResolver& assets,
-                       const std::function<std::vector<std::string>()>& values) {
+                       const RenderSettings& settings, const AssetResolver& assets, const Values& values) {
   std::string out;
   reserve_page_room(out, source, cuts, settings);
   PageText page(out, cuts.names);
@@ -312,7 +310,7 @@ struct StringSink final : Sink {
 
 std::string FlatPage::whole(const FillCuts& cuts) const {
   const NoFiles assets;
-  return whole_page(*flat_, cuts, templates_, settings_, assets, [&] { return base_values_; });
+  return whole_page(*flat_, cuts, templates_, settings_, assets, [&]() -> const std::vector<std::string>& { return base_values_; });
 }
 
 bool FlatPage::write_in_parts(Sink& sink, std::size_t part, const FillCuts& cuts) const {
