@@ -91,28 +91,19 @@ std::string in_base_directory(const BuildPlan& plan, const std::string& path) {
   return path.starts_with('/') ? path : join_path(plan.base_directory, path);
 }
 
-// Reads files as the renderer does in the base directory, without switching to it, ahead of
-// the run: what is not a regular file is not even opened, so that a pipe is left to the read
-// that the run makes of it.
+// Reads files as the renderer does in the base directory, without switching to it. A pipe is
+// not opened, so it is left to the read that the run makes of it.
 class BaseDirectoryFiles final : public render::AssetResolver {
  public:
   explicit BaseDirectoryFiles(const BuildPlan& plan) : plan_(plan) {}
   Result<std::string> read_text(const std::string& path) const override {
-    if (auto file = regular_file(path)) return files_.read_text(*file);
-    return Error("not a regular file");
+    return files_.read_text(in_base_directory(plan_, path));
   }
   Result<std::string> read_bytes(const std::string& path) const override {
-    if (auto file = regular_file(path)) return files_.read_bytes(*file);
-    return Error("not a regular file");
+    return files_.read_bytes(in_base_directory(plan_, path));
   }
 
  private:
-  std::optional<std::string> regular_file(const std::string& path) const {
-    std::string file = in_base_directory(plan_, path);
-    if (!is_regular_file(file)) return std::nullopt;
-    return file;
-  }
-
   const BuildPlan& plan_;
   render::FsAssetResolver files_;
 };

@@ -46,11 +46,6 @@ bool is_directory(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool is_regular_file(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
 Status create_dir_all(const std::string& path) {
   if (::mkdir(path.c_str(), 0777) == 0) return {};
   int err = errno;

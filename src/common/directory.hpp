@@ -15,9 +15,6 @@ bool path_exists(const std::string& path);
 // True when path names a directory (following symbolic links).
 bool is_directory(const std::string& path);
 
-// Whether path names a regular file, links followed.
-bool is_regular_file(const std::string& path);
-
 // The absolute path of an existing file or directory, every link resolved.
 Result<std::string> canonical_path(const std::string& path);
 

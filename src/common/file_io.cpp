@@ -87,6 +87,14 @@ Status write_all(int fd, std::string_view data) {
   return {};
 }
 
+// True when path leads, through links or not, to a pipe, socket or device: such a file is not
+// even opened, as opening a pipe hands it to the writer waiting at its other end (or waits
+// for one), and the bytes would go to whoever reads it.
+bool special_file(const std::string& path) {
+  struct stat info;
+  return ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
+}
+
 // Checks that a descriptor opened with O_NONBLOCK is a regular file, then clears the flag.
 Status require_regular(int fd) {
   struct stat info;
@@ -108,8 +116,9 @@ Result<std::string> read_file_bytes(const std::string& path) {
 Result<std::string> read_file_text(const std::string& path) { return as_text(read_file_bytes(path)); }
 
 Result<std::string> read_regular_file_bytes(const std::string& path) {
-  // Without O_NONBLOCK, opening a FIFO would wait for a writer. The type is checked on the open
-  // descriptor, so the file cannot change between the check and the read.
+  if (special_file(path)) return Error("not a regular file");
+  // Should one appear meanwhile, O_NONBLOCK keeps the open from waiting for a writer. The type
+  // is checked on the open descriptor, so the file cannot change between the check and the read.
   Descriptor fd(open_retrying(path, O_RDONLY | O_NONBLOCK));
   if (fd.get() < 0) return os_error(errno);
   if (auto regular = require_regular(fd.get()); !regular) return std::move(regular).error();
@@ -127,12 +136,7 @@ Result<FileWriter> FileWriter::open(const std::string& path) {
 }
 
 Result<FileWriter> FileWriter::open_regular(const std::string& path) {
-  // A pipe, socket or device, reached through links or not, is not even opened: opening a pipe
-  // waits for a reader, and the bytes would go to whoever reads it.
-  struct stat info;
-  if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
-    return Error("not a regular file");
-  }
+  if (special_file(path)) return Error("not a regular file");
   // Should one appear meanwhile, the open does not wait on a pipe; a directory fails with
   // EISDIR. The type is checked again on the descriptor, and the file is truncated only then.
   const int fd = open_retrying(path, O_WRONLY | O_CREAT | O_NONBLOCK, 0666);

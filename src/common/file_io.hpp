@@ -15,7 +15,8 @@ namespace scrivlet {
 Result<std::string> read_file_text(const std::string& path);
 
 // The same, only when path names a regular file once links are followed: a FIFO, a device or a
-// directory is a failure, met without waiting or reading. For files that a document names.
+// directory is a failure, met without waiting or reading; a FIFO, socket or device is not even
+// opened. For files that a document names.
 Result<std::string> read_regular_file_bytes(const std::string& path);
 Result<std::string> read_regular_file_text(const std::string& path);
 
