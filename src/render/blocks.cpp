@@ -169,28 +169,41 @@ void BlockWriter::write(std::span<const Node> blocks) {
   }
 }
 
+namespace {
+
+// A fill of a section or admonition, written up to its content slot: its blocks are written
+// next, straight into the page.
+template <class Values>
+FillWriter fill_until_content(PageText& page, const TemplateCut& cut, const Values& values, int content_slot) {
+  FillWriter fill(page, cut, Values::kBraceless);
+  fill.write_pieces(values, content_slot);
+  fill.value_begins(content_slot);
+  return fill;
+}
+
+// The rest of that fill, once its blocks are written.
+template <class Values>
+void finish_after_content(FillWriter& fill, const Values& values, int content_slot) {
+  fill.value_ends(content_slot);
+  fill.write_pieces(values);
+  fill.finish(values);
+}
+
+}  // namespace
+
 template <class Values>
 void BlockWriter::open_fill(const Node& owner, const TemplateCut& cut, const Values& values, int content_slot,
                             const std::vector<Node>& blocks) {
-  FillWriter fill(page_, cut, Values::kBraceless);
-  fill.write_pieces(values, content_slot);
-  fill.value_begins(content_slot);
-  frames_.push_back({blocks, 0, &owner, fill});
+  frames_.push_back({blocks, 0, &owner, fill_until_content(page_, cut, values, content_slot)});
 }
 
 void BlockWriter::close(Frame& frame) {
   if (frame.owner == nullptr) return;
-  FillWriter& fill = *frame.fill;
   if (const auto* section = frame.owner->get_if<document::SectionNode>()) {
-    const SectionValues values{section_head(*section)};
-    fill.value_ends(kSectionContent);
-    fill.write_pieces(values);
-    fill.finish(values);
+    finish_after_content(*frame.fill, SectionValues{section_head(*section)}, kSectionContent);
   } else {
-    const AdmonitionValues values{frame.owner->as<document::AdmonitionNode>()};
-    fill.value_ends(kAdmonitionContent);
-    fill.write_pieces(values);
-    fill.finish(values);
+    finish_after_content(*frame.fill, AdmonitionValues{frame.owner->as<document::AdmonitionNode>()},
+                         kAdmonitionContent);
   }
 }
 
@@ -249,13 +262,9 @@ void BlockWriter::write(const document::FlatDocument& flat) {
   for (const document::FlatSection& section : flat.sections) {
     if (on_.section) {
       const SectionValues values{section_head(section, id)};
-      FillWriter fill(page_, cuts_.section, SectionValues::kBraceless);
-      fill.write_pieces(values, kSectionContent);
-      fill.value_begins(kSectionContent);
+      FillWriter fill = fill_until_content(page_, cuts_.section, values, kSectionContent);
       write_blocks(section.blocks_end);
-      fill.value_ends(kSectionContent);
-      fill.write_pieces(values);
-      fill.finish(values);
+      finish_after_content(fill, values, kSectionContent);
     } else {
       write_blocks(section.blocks_end);
     }

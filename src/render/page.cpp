@@ -310,7 +310,8 @@ struct StringSink final : Sink {
 
 std::string FlatPage::whole(const FillCuts& cuts) const {
   const NoFiles assets;
-  return whole_page(*flat_, cuts, templates_, settings_, assets, [&]() -> const std::vector<std::string>& { return base_values_; });
+  return whole_page(*flat_, cuts, templates_, settings_, assets,
+                    [&]() -> const std::vector<std::string>& { return base_values_; });
 }
 
 bool FlatPage::write_in_parts(Sink& sink, std::size_t part, const FillCuts& cuts) const {
