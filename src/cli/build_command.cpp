@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <functional>
+#include <new>
 #include <optional>
 
 #include "cli/commands.hpp"
@@ -14,6 +15,7 @@
 #include "common/utf8.hpp"
 #include "inject/inject.hpp"
 #include "parser/parser.hpp"
+#include "render/image.hpp"
 #include "render/render.hpp"
 
 namespace scrivlet::cli {
@@ -28,6 +30,10 @@ struct BuildPlan {
   std::optional<std::string> final_json_output;
   std::string base_directory;
   bool strict = true;
+  // Project mode: the project directory, and the outputs whose names the program chose there.
+  // The files the project's layout names are read only where they are regular files.
+  std::optional<std::string> project;
+  std::vector<RunFile> own_outputs;
 };
 
 std::string shown(const std::string& path) { return to_utf8_lossy(path); }
@@ -52,10 +58,17 @@ Result<BuildPlan> plan_project_mode(const BuildCommand& command) {
   if (!path_exists(plan.text_file)) return Error("project mode expects input.svt in directory: " + shown(*project));
   const std::string sidecar = join_path(join_path(*project, "SIDECAR"), "sidecar.yaml");
   if (path_exists(sidecar)) plan.sidecar_file = sidecar;
-  plan.html_output = command.output.value_or(join_path(*project, name + ".html"));
-  plan.base_json_output = command.base_json.value_or(join_path(*project, name + ".base_ast.json"));
-  plan.final_json_output = command.final_json.value_or(join_path(*project, name + ".final_ast.json"));
+  const auto output = [&](const std::optional<std::string>& given, const char* suffix, const char* role) {
+    if (given) return *given;
+    std::string chosen = join_path(*project, name + suffix);
+    plan.own_outputs.push_back({chosen, role});
+    return chosen;
+  };
+  plan.base_json_output = output(command.base_json, ".base_ast.json", "BASE AST JSON");
+  plan.final_json_output = output(command.final_json, ".final_ast.json", "FINAL AST JSON");
+  plan.html_output = output(command.output, ".html", "output HTML file");
   plan.base_directory = *project;
+  plan.project = *project;
   return plan;
 }
 
@@ -108,20 +121,46 @@ class BaseDirectoryFiles final : public render::AssetResolver {
   render::FsAssetResolver files_;
 };
 
-// The files the run reads, the renderer's settings file and the files its settings name among
-// them, and the ones it writes in the order it writes them.
-Status check_outputs(const BuildPlan& plan) {
+// The sidecar's entries, read before the run starts where the sidecar is a regular file that
+// reads and parses: they name images the page will read, and the merge then takes them as they
+// are instead of reading the file again. Any other sidecar is left to the merge's own read, so
+// that its failure is reported at the merge's step with the merge's message.
+std::optional<inject::SidecarEntries> read_entries_ahead(const BuildPlan& plan) {
+  if (!plan.sidecar_file) return std::nullopt;
+  try {
+    auto text = read_regular_file_text(*plan.sidecar_file);
+    if (!text) return std::nullopt;
+    auto entries = inject::read_sidecar_entries(*text);
+    if (!entries) return std::nullopt;
+    return std::move(*entries);
+  } catch (const std::bad_alloc&) {
+    return std::nullopt;
+  }
+}
+
+// The files the run reads (the TEXT file, the sidecar, the renderer's settings file and the
+// files its settings name, the images the sidecar's figures name) and the ones it writes in the
+// order it writes them; in project mode, also the outputs it names itself.
+Status check_outputs(const BuildPlan& plan, const std::optional<inject::SidecarEntries>& entries) {
   std::vector<RunFile> inputs{{plan.text_file, "input file"}};
   if (plan.sidecar_file) inputs.push_back({*plan.sidecar_file, "SIDECAR file"});
   inputs.push_back({join_path(join_path(plan.base_directory, "SIDECAR"), "sidecar.yaml"), "SIDECAR file"});
-  for (render::PageFile& file : render::page_files(BaseDirectoryFiles(plan))) {
+  const render::RenderSettings settings = render::read_render_settings(BaseDirectoryFiles(plan));
+  for (render::PageFile& file : render::page_files(settings)) {
     inputs.push_back({in_base_directory(plan, file.path), std::move(file.role)});
+  }
+  if (entries) {
+    for (const std::string& source : inject::figure_sources(*entries)) {
+      if (render::names_local_file(source)) inputs.push_back({in_base_directory(plan, source), "figure image"});
+    }
   }
   std::vector<RunFile> outputs;
   if (plan.base_json_output) outputs.push_back({*plan.base_json_output, "BASE AST JSON"});
   if (plan.final_json_output) outputs.push_back({*plan.final_json_output, "FINAL AST JSON"});
   outputs.push_back({plan.html_output, "output HTML file"});
-  return refuse_overwriting(inputs, outputs);
+  if (auto refused = refuse_overwriting(inputs, outputs); !refused) return refused;
+  if (plan.project) return refuse_leaving(*plan.project, plan.own_outputs);
+  return {};
 }
 
 // Runs step with the current directory switched to directory, and switches back
@@ -156,21 +195,32 @@ Result<std::string> render_in_directory(const std::string& base_directory, const
 
 namespace {
 
+// A file the project's layout names is read only where it is a regular file: a pipe would hold
+// the build up and a device such as /dev/zero would read without end. Files named on the command
+// line may be pipes.
+Result<std::string> read_input_text(const BuildPlan& plan, const std::string& path) {
+  return plan.project ? read_regular_file_text(path) : read_file_text(path);
+}
+
 // The FINAL tree: the BASE tree, made from the flat form, merged with the sidecar in the base
-// directory. The tree holds copies of the texts, so the source goes before the merge.
-Result<document::Document> merge_sidecar(const BuildPlan& plan, const std::string& sidecar_file, ParsedText parsed) {
+// directory, from the entries read ahead where there are any. The tree holds copies of the
+// texts, so the source goes before the merge.
+Result<document::Document> merge_sidecar(const BuildPlan& plan, const std::string& sidecar_file, ParsedText parsed,
+                                         std::optional<inject::SidecarEntries> entries) {
   document::Document base = parser::to_document(parsed.flat);
   parsed = {};
   return in_directory<document::Document>(plan.base_directory, [&]() -> Result<document::Document> {
-    auto sidecar = read_file_text(sidecar_file);
+    if (entries) return inject::merge_sidecar_entries(std::move(base), *entries, plan.strict);
+    auto sidecar = read_input_text(plan, sidecar_file);
     if (!sidecar) return Error::wrap("failed to read SIDECAR file: " + shown(sidecar_file), std::move(sidecar).error());
     return inject::merge_basic_ast_and_sidecar_yaml(std::move(base), *sidecar, plan.strict);
   });
 }
 
 // With a sidecar: the FINAL AST JSON when asked for, then the page, both from the merged tree.
-Status build_with_sidecar(const BuildPlan& plan, const std::string& sidecar_file, ParsedText parsed) {
-  auto final_document = merge_sidecar(plan, sidecar_file, std::move(parsed));
+Status build_with_sidecar(const BuildPlan& plan, const std::string& sidecar_file, ParsedText parsed,
+                          std::optional<inject::SidecarEntries> entries) {
+  auto final_document = merge_sidecar(plan, sidecar_file, std::move(parsed), std::move(entries));
   if (!final_document) return std::move(final_document).error();
   if (plan.final_json_output) {
     if (auto written = write_json_output(*plan.final_json_output, *final_document, "FINAL AST JSON"); !written) {
@@ -202,13 +252,15 @@ Status build_without_sidecar(const BuildPlan& plan, const ParsedText& parsed) {
 
 // The TEXT file parsed, the BASE AST JSON when asked for (written from the flat form), the
 // FINAL AST JSON when asked for, and the page.
-Status build(const BuildPlan& plan) {
-  auto parsed = read_base(plan.text_file);
+Status build(const BuildPlan& plan, std::optional<inject::SidecarEntries> entries) {
+  auto source = read_input_text(plan, plan.text_file);
+  if (!source) return Error::wrap("failed to read input file: " + shown(plan.text_file), std::move(source).error());
+  auto parsed = parse_base(std::move(*source));
   if (!parsed) return std::move(parsed).error();
   if (plan.base_json_output) {
     if (auto written = write_flat_json(*plan.base_json_output, parsed->flat, "BASE AST JSON"); !written) return written;
   }
-  if (plan.sidecar_file) return build_with_sidecar(plan, *plan.sidecar_file, std::move(*parsed));
+  if (plan.sidecar_file) return build_with_sidecar(plan, *plan.sidecar_file, std::move(*parsed), std::move(entries));
   Status built = build_without_sidecar(plan, *parsed);
   leave_to_exit(std::move(*parsed));
   return built;
@@ -220,8 +272,9 @@ Status run_build(const BuildCommand& command) {
   auto plan = is_directory(command.input) ? plan_project_mode(command) : plan_file_mode(command);
   if (!plan) return std::move(plan).error();
   plan->strict = !command.no_strict;
-  if (auto refused = check_outputs(*plan); !refused) return refused;
-  return build(*plan);
+  auto entries = read_entries_ahead(*plan);
+  if (auto refused = check_outputs(*plan, entries); !refused) return refused;
+  return build(*plan, std::move(entries));
 }
 
 }  // namespace scrivlet::cli

@@ -19,6 +19,8 @@ struct ParsedText {
   parser::FlatDocument flat;
 };
 Result<ParsedText> read_base(const std::string& text_file);
+// The same for a text already read, valid UTF-8.
+Result<ParsedText> parse_base(std::string text);
 
 // TEXT file to BASE AST JSON.
 Status run_parse(const ParseCommand& command);

@@ -28,6 +28,8 @@ std::optional<FileKey> regular_file_key(const struct stat& st) {
 }
 
 std::optional<FileKey> input_key(const std::string& path) {
+  // A path holding a NUL (from a sidecar's escape) names no file: reads fail on it.
+  if (path.find('\0') != std::string::npos) return std::nullopt;
   struct stat st;
   if (::stat(path.c_str(), &st) != 0) return std::nullopt;
   return regular_file_key(st);
@@ -42,9 +44,9 @@ std::optional<std::string> link_target(const std::string& path) {
   return join_path(parent_path(path), target);
 }
 
-// Where writing to a path that does not exist creates the file: a dangling link leads on to
-// its target, as the write would.
-std::optional<FileKey> new_file_key(std::string path) {
+// Where writing to a path that does not exist creates the file, as a canonical path: a
+// dangling link leads on to its target, as the write would.
+std::optional<std::string> new_file_path(std::string path) {
   for (int links = 0; links < 40; ++links) {
     struct stat st;
     if (::lstat(path.c_str(), &st) == 0) {
@@ -60,9 +62,15 @@ std::optional<FileKey> new_file_key(std::string path) {
     const std::string parent = parent_path(path);
     auto directory = canonical_path(parent.empty() ? "." : parent);
     if (!directory) return std::nullopt;
-    return FileKey{0, 0, join_path(*directory, name)};
+    return join_path(*directory, name);
   }
   return std::nullopt;
+}
+
+std::optional<FileKey> new_file_key(const std::string& path) {
+  auto created = new_file_path(path);
+  if (!created) return std::nullopt;
+  return FileKey{0, 0, std::move(*created)};
 }
 
 std::optional<FileKey> output_key(const std::string& path) {
@@ -88,6 +96,40 @@ Status refuse_overwriting(const std::vector<RunFile>& inputs, const std::vector<
       }
     }
     taken.emplace_back(std::move(*key), &output);
+  }
+  return {};
+}
+
+namespace {
+
+// The canonical path that writing through a symbolic link reaches; none where the links cannot
+// be followed to an end, which the write then meets itself.
+std::optional<std::string> link_destination(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return errno == ENOENT ? new_file_path(path) : std::nullopt;
+  auto existing = canonical_path(path);
+  if (!existing) return std::nullopt;
+  return std::move(*existing);
+}
+
+}  // namespace
+
+Status refuse_leaving(const std::string& directory, const std::vector<RunFile>& outputs) {
+  const std::string inside = join_path(directory, "");
+  for (const RunFile& output : outputs) {
+    struct stat st;
+    if (::lstat(output.path.c_str(), &st) != 0) continue;  // created anew, or left to the write
+    if (S_ISLNK(st.st_mode)) {
+      const auto destination = link_destination(output.path);
+      if (destination && !destination->starts_with(inside)) {
+        return Error(output.role + " is a symbolic link leading outside the project directory: " +
+                     to_utf8_lossy(output.path));
+      }
+      if (::stat(output.path.c_str(), &st) != 0) continue;
+    }
+    if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+      return Error(output.role + " is not a regular file: " + to_utf8_lossy(output.path));
+    }
   }
   return {};
 }

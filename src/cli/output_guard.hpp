@@ -21,4 +21,12 @@ struct RunFile {
 // pipes and paths whose status cannot be read are left to the read or write that meets them.
 Status refuse_overwriting(const std::vector<RunFile>& inputs, const std::vector<RunFile>& outputs);
 
+// For outputs whose names the program chose inside a directory it was given (a project's): the
+// first that is a symbolic link leading out of that directory ("{role} is a symbolic link
+// leading outside the project directory: {path}"), or a FIFO, socket or device, reached through
+// links or not ("{role} is not a regular file: {path}"). A project from elsewhere may hold such
+// files where its outputs go, and writing through them would change a file outside it or wait
+// on a pipe. A link that stays inside the directory is followed.
+Status refuse_leaving(const std::string& directory, const std::vector<RunFile>& outputs);
+
 }  // namespace scrivlet::cli

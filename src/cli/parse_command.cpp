@@ -7,13 +7,17 @@
 
 namespace scrivlet::cli {
 
-Result<ParsedText> read_base(const std::string& text_file) {
-  auto text = read_file_text(text_file);
-  if (!text) return Error::wrap("failed to read input file: " + to_utf8_lossy(text_file), std::move(text).error());
-  auto source = std::make_unique<const std::string>(std::move(*text));
+Result<ParsedText> parse_base(std::string text) {
+  auto source = std::make_unique<const std::string>(std::move(text));
   auto flat = parser::parse_flat_text(*source);
   if (!flat) return std::move(flat).error();
   return ParsedText{std::move(source), std::move(*flat)};
+}
+
+Result<ParsedText> read_base(const std::string& text_file) {
+  auto text = read_file_text(text_file);
+  if (!text) return Error::wrap("failed to read input file: " + to_utf8_lossy(text_file), std::move(text).error());
+  return parse_base(std::move(*text));
 }
 
 Status run_parse(const ParseCommand& command) {

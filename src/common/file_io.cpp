@@ -95,10 +95,12 @@ bool special_file(const std::string& path) {
   return ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
 }
 
-// Checks that a descriptor opened with O_NONBLOCK is a regular file, then clears the flag.
+// Checks that a descriptor opened with O_NONBLOCK is a regular file, then clears the flag. A
+// directory fails as reading or writing it would.
 Status require_regular(int fd) {
   struct stat info;
   if (::fstat(fd, &info) != 0) return os_error(errno);
+  if (S_ISDIR(info.st_mode)) return os_error(EISDIR);
   if (!S_ISREG(info.st_mode)) return Error("not a regular file");
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return os_error(errno);

@@ -2,10 +2,13 @@
 // Sidecar injection: applies a sidecar's reclassify and injections entries to a copy of a document.
 
 #include <functional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/error.hpp"
 #include "document/document.hpp"
+#include "inject/sidecar_entries.hpp"
 
 namespace scrivlet::inject {
 
@@ -22,5 +25,20 @@ void write_warning_to_stderr(std::string_view line);
 // partial tree is returned.
 Result<document::Document> merge_basic_ast_and_sidecar_yaml(document::Document base, std::string_view sidecar_text,
                                                             bool strict, const WarnSink& warn = write_warning_to_stderr);
+
+// Both entry lists of a sidecar text, read whole before anything is applied: the first step of
+// the merge, which a build takes early to learn which files the entries name.
+struct SidecarEntries {
+  std::vector<InjectionSpec> reclassify;
+  std::vector<InjectionSpec> injections;
+};
+Result<SidecarEntries> read_sidecar_entries(std::string_view sidecar_text);
+
+// The rest of the merge, on entries read by read_sidecar_entries.
+Result<document::Document> merge_sidecar_entries(document::Document base, const SidecarEntries& entries, bool strict,
+                                                 const WarnSink& warn = write_warning_to_stderr);
+
+// The image sources of the figures the entries inject, as written.
+std::vector<std::string> figure_sources(const SidecarEntries& entries);
 
 }  // namespace scrivlet::inject

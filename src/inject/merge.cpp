@@ -113,12 +113,14 @@ Status apply_all(Sections& sections, const std::vector<InjectionSpec>& entries, 
   return {};
 }
 
-struct EntryLists {
-  std::vector<InjectionSpec> reclassify;
-  std::vector<InjectionSpec> injections;
-};
+}  // namespace
 
-Result<EntryLists> read_entry_lists(std::string_view sidecar_text) {
+void write_warning_to_stderr(std::string_view line) {
+  std::fwrite(line.data(), 1, line.size(), stderr);
+  std::fflush(stderr);
+}
+
+Result<SidecarEntries> read_sidecar_entries(std::string_view sidecar_text) {
   auto root = yaml::parse_yaml_value(sidecar_text);
   if (!root.ok()) return Error::wrap("failed to parse sidecar YAML", std::move(root).error());
   // Both lists are read whole before anything changes, and what they copy out of the tree is
@@ -133,35 +135,42 @@ Result<EntryLists> read_entry_lists(std::string_view sidecar_text) {
   if (!reclassify.ok()) {
     return Error::wrap("failed to extract injections from sidecar YAML", std::move(reclassify).error());
   }
-  return EntryLists{std::move(*reclassify), std::move(*injections)};
-}
-
-}  // namespace
-
-void write_warning_to_stderr(std::string_view line) {
-  std::fwrite(line.data(), 1, line.size(), stderr);
-  std::fflush(stderr);
+  return SidecarEntries{std::move(*reclassify), std::move(*injections)};
 }
 
 Result<document::Document> merge_basic_ast_and_sidecar_yaml(document::Document base, std::string_view sidecar_text,
                                                             bool strict, const WarnSink& warn) {
-  auto lists = read_entry_lists(sidecar_text);
-  if (!lists.ok()) return std::move(lists).error();
+  auto entries = read_sidecar_entries(sidecar_text);
+  if (!entries.ok()) return std::move(entries).error();
+  return merge_sidecar_entries(std::move(base), *entries, strict, warn);
+}
+
+Result<document::Document> merge_sidecar_entries(document::Document base, const SidecarEntries& entries, bool strict,
+                                                 const WarnSink& warn) {
   const Diagnostics diagnostics(strict, warn);
   std::vector<std::string_view> targets;
-  targets.reserve(lists->reclassify.size() + lists->injections.size());
-  for (const auto* list : {&lists->reclassify, &lists->injections}) {
+  targets.reserve(entries.reclassify.size() + entries.injections.size());
+  for (const auto* list : {&entries.reclassify, &entries.injections}) {
     for (const InjectionSpec& entry : *list) targets.push_back(entry.target.section);
   }
   Sections sections(base.children, targets);
-  if (auto st = apply_all(sections, lists->reclassify, "reclassify", apply_reclassify, diagnostics); !st.ok()) {
+  if (auto st = apply_all(sections, entries.reclassify, "reclassify", apply_reclassify, diagnostics); !st.ok()) {
     return std::move(st).error();
   }
-  if (auto st = apply_all(sections, lists->injections, "injection", apply_injection, diagnostics); !st.ok()) {
+  if (auto st = apply_all(sections, entries.injections, "injection", apply_injection, diagnostics); !st.ok()) {
     return std::move(st).error();
   }
   sections.close();
   return base;
+}
+
+std::vector<std::string> figure_sources(const SidecarEntries& entries) {
+  // Only injections make figures: a reclassify entry wraps blocks into an admonition.
+  std::vector<std::string> sources;
+  for (const InjectionSpec& entry : entries.injections) {
+    if (type_group(entry.type) == TypeGroup::Figure && entry.src) sources.push_back(*entry.src);
+  }
+  return sources;
 }
 
 }  // namespace scrivlet::inject

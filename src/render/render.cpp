@@ -15,8 +15,7 @@ std::string render_html(const document::Document& document, const AssetResolver&
   return render_document(document, templates, settings, assets);
 }
 
-std::vector<PageFile> page_files(const AssetResolver& assets) {
-  const RenderSettings settings = read_render_settings(assets);
+std::vector<PageFile> page_files(const RenderSettings& settings) {
   std::vector<PageFile> files;
   const auto add = [&](std::string path, const char* role) {
     if (!path.empty()) files.push_back({std::move(path), role});

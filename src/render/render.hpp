@@ -9,6 +9,7 @@
 #include "document/flat_document.hpp"
 #include "render/assets.hpp"
 #include "render/page.hpp"
+#include "render/settings.hpp"
 
 namespace scrivlet::render {
 
@@ -21,16 +22,16 @@ std::string render_html(const document::Document& document);
 // The same with every file read through the given resolver.
 std::string render_html(const document::Document& document, const AssetResolver& assets);
 
-// A file that rendering may read besides those a document names (its images, a logo in its
-// metadata), with what it is to the page.
+// A file that rendering may read, with what it is to the page.
 struct PageFile {
   std::string path;  // as the renderer reads it, from the directory it renders in
   std::string role;  // "template file", "style sheet" or "header logo"
 };
 
-// The files that rendering with the settings of "SIDECAR/sidecar.yaml", read through assets,
-// may read: every template file it may look for, the style sheets and the header logo.
-std::vector<PageFile> page_files(const AssetResolver& assets);
+// The files that rendering with these settings may read besides the images of figures: every
+// template file it may look for, the style sheets and the header logo. (A parsed text's metadata
+// names no logo: the parser admits no "HeaderSvgSrc".)
+std::vector<PageFile> page_files(const RenderSettings& settings);
 
 // Reads every file of a parsed text's page, as render_html does, and keeps the page ready to
 // be written (in parts where it can be) without reading any more: the page of a parsed text,

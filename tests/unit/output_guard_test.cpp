@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "common/directory.hpp"
 #include "test_support.hpp"
 
 namespace scrivlet::cli {
@@ -60,6 +61,50 @@ TEST_F(OutputGuard, InputsThatAreNoRegularFilesNeverClash) {
   EXPECT_EQ(refusal({{"missing.svt", "input file"}}, {{"missing.svt", "output file"}}), "");
   ::close(fds[0]);
   ::close(fds[1]);
+}
+
+// Outputs whose names a project's build chooses itself: a link may be followed inside the
+// project, never out of it, and no pipe or device is written to.
+TEST_F(OutputGuard, OwnOutputsNeitherLeaveTheProjectNorMeetASpecialFile) {
+  for (const char* directory : {"proj", "proj/sub", "proj2"}) ASSERT_EQ(::mkdir(directory, 0777), 0);
+  testing::put("victim.txt", "kept");
+  testing::put("proj/reg.html", "");
+  ASSERT_EQ(::mkdir("proj/dir.html", 0777), 0);
+  ASSERT_EQ(::mkfifo("proj/fifo.html", 0666), 0);
+  const std::string project = *canonical_path("proj");
+  const std::pair<const char*, std::string> links[] = {
+      {"proj/in.html", "reg.html"},           {"proj/new-in.html", "sub/none.html"},
+      {"proj/abs.html", project + "/reg.html"}, {"proj/out.html", "../victim.txt"},
+      {"proj/new-out.html", "../none.txt"},    {"proj/hop.html", "out.html"},
+      {"proj/twin.html", "../proj2/x.html"},   {"proj/to-fifo.html", "fifo.html"},
+      {"proj/null.html", "/dev/null"},
+  };
+  for (const auto& [link, target] : links) ASSERT_EQ(::symlink(target.c_str(), link), 0) << link;
+  const struct {
+    const char* name;
+    std::string refusal;
+  } cases[] = {
+      {"new.html", ""},
+      {"reg.html", ""},
+      {"in.html", ""},
+      {"new-in.html", ""},
+      {"abs.html", ""},
+      {"dir.html", ""},  // left to the write, which fails
+      {"out.html", "is a symbolic link leading outside the project directory"},
+      {"new-out.html", "is a symbolic link leading outside the project directory"},
+      {"hop.html", "is a symbolic link leading outside the project directory"},
+      {"twin.html", "is a symbolic link leading outside the project directory"},
+      {"null.html", "is a symbolic link leading outside the project directory"},
+      {"fifo.html", "is not a regular file"},
+      {"to-fifo.html", "is not a regular file"},
+  };
+  for (const auto& c : cases) {
+    const std::string path = project + "/" + c.name;
+    const Status st = refuse_leaving(project, {{project + "/proj.base_ast.json", "BASE AST JSON"}, {path, "output HTML file"}});
+    const std::string expected = c.refusal.empty() ? "" : "output HTML file " + c.refusal + ": " + path;
+    EXPECT_EQ(st.ok() ? "" : st.error().message(), expected) << c.name;
+  }
+  EXPECT_EQ(testing::read_bytes("victim.txt"), "kept");
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "inject/inject.hpp"
 #include "render/render.hpp"
+#include "render/settings.hpp"
 #include "render/templates.hpp"
 #include "test_support.hpp"
 
@@ -204,7 +206,7 @@ TEST(TemplateLookup, ReadsInTableOrderAndTriesTheConfiguredPathFirst) {
 }
 
 // The files a build refuses to write over: every file that rendering reads, but for the
-// settings file itself and what the document names, must be among them.
+// settings file itself, must be among those listed for the settings and the sidecar's figures.
 TEST(PageFiles, HoldEveryFileThatRenderingReads) {
   const std::string settings_text[] = {
       "",
@@ -212,15 +214,26 @@ TEST(PageFiles, HoldEveryFileThatRenderingReads) {
       "    cover: c/cover.css\n  header:\n    logo: img/logo.svg\n",
       "render:\n  css:\n    reset: \"\"\n  assets:\n    logo: https://x.org/logo.svg\n",
   };
-  document::Document document = testing::document_with({testing::section("1", {testing::paragraph("a.io & b")})});
-  document.metadata = {{"Author", "A"}};
+  const std::string sidecar =
+      "injections:\n"
+      "  - {type: figure, src: img/fig.png, target: {section: '1'}}\n"
+      "  - {type: figure, src: 'data:image/png;base64,AA==', target: {section: '1'}}\n"
+      "  - {type: paragraph, text: x, src: img/not-read.png, target: {section: '1'}}\n";
+  document::Document base = testing::document_with({testing::section("1", {testing::paragraph("a.io & b")})});
+  base.metadata = {{"Author", "A"}};
+  const auto entries = inject::read_sidecar_entries(sidecar);
+  ASSERT_TRUE(entries);
+  EXPECT_EQ(inject::figure_sources(*entries), (std::vector<std::string>{"img/fig.png", "data:image/png;base64,AA=="}));
+  auto document = inject::merge_sidecar_entries(base, *entries, true);
+  ASSERT_TRUE(document);
   for (const std::string& text : settings_text) {
     testing::MemoryAssetResolver assets;
     assets.files["SIDECAR/sidecar.yaml"] = text;
-    std::vector<std::string> listed;
-    for (const PageFile& file : page_files(assets)) listed.push_back(file.path);
+    const RenderSettings settings = read_render_settings(assets);
+    std::vector<std::string> listed = inject::figure_sources(*entries);
+    for (const PageFile& file : page_files(settings)) listed.push_back(file.path);
     assets.reads.clear();
-    (void)render_html(document, assets);
+    (void)render_html(*document, assets);
     for (const std::string& read : assets.reads) {
       if (read.empty() || read == "SIDECAR/sidecar.yaml") continue;  // an empty path names no file
       EXPECT_NE(std::find(listed.begin(), listed.end(), read), listed.end()) << read << " with\n" << text;
