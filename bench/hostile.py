@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Hostile inputs for the limits of the build: sidecars whose aliases stand for far more than
-their text, a heading that the template fill multiplies, and special files named as assets.
+their text, sidecar keys built to share one hash, a heading that the template fill multiplies,
+and special files named as assets.
 Builds each as a project, runs `build` under a time and address-space limit, and prints wall
 time, peak memory, exit status and the first line of standard error.
 
@@ -66,6 +67,29 @@ def deep_lists_under_the_budget():
     return f"d: &d {deep}\ninjections:\n  - {{type: code_block, content: x, render_hints: {{a: {hints}}}, {TARGET}}}\n"
 
 
+def keys_under_an_unread_key(count, colliding):
+    # Keys [i, b] under a key nothing reads. Colliding: b is solved for from i so that every key
+    # had one hash under the fixed combiner values were once hashed with, which made each key a
+    # comparison with all before it; otherwise b is an ordinary number, for the cost to compare.
+    mask = (1 << 64) - 1
+    k = 0x9e3779b97f4a7c15
+
+    def mix(seed, h):
+        return seed ^ ((h + k + (seed << 6) + (seed >> 2)) & mask)
+
+    def make():
+        lines = ["flood:"]
+        for i in range(count):
+            if colliding:
+                h = mix(4, mix(2, i))
+                b = ((((h - k - (h << 6) - (h >> 2)) & mask) ^ 2) - k - 128) & mask
+            else:
+                b = i * 7919 + 12345678901234567
+            lines.append(f"  [{i}, {b}]: 0")
+        return "\n".join(lines) + f"\ninjections:\n  - {{type: paragraph, text: x, {TARGET}}}\n"
+    return make
+
+
 def sidecar_case(make_sidecar):
     def setup(project):
         write(project, "SIDECAR/sidecar.yaml", make_sidecar())
@@ -99,6 +123,8 @@ CASES = {
     "1mb-string-x2000": sidecar_case(aliases_of_a_long_string(2000)),
     "1mb-link-x42-under-the-budget": sidecar_case(links_under_the_budget),
     "deep-list-x125-under-the-budget": sidecar_case(deep_lists_under_the_budget),
+    "50000-keys-sharing-a-fixed-hash": sidecar_case(keys_under_an_unread_key(50_000, True)),
+    "50000-ordinary-keys": sidecar_case(keys_under_an_unread_key(50_000, False)),
     "heading-with-1110-content-slots": multiplied_heading,
     "fifo-image": special_asset("fifo", "image"),
     "fifo-template": special_asset("fifo", "template"),

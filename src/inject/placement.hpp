@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/error.hpp"
+#include "common/keyed_hash.hpp"
 #include "document/document.hpp"
 #include "inject/block_sequence.hpp"
 #include "inject/diagnostics.hpp"
@@ -62,7 +63,7 @@ class Sections {
   };
 
   std::vector<Ranked> ranked_;
-  std::unordered_map<std::string_view, Chain> chains_;  // by target without trailing stops
+  std::unordered_map<std::string_view, Chain, KeyedTextHash> chains_;  // by target without trailing stops
   std::unordered_map<const document::SectionNode*, std::size_t> nested_rank_;  // sections inside sections
 };
 

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "common/error.hpp"
+#include "common/keyed_hash.hpp"
 #include "yaml/yaml.hpp"
 
 namespace scrivlet::yaml {
@@ -68,8 +70,9 @@ class Loader {
   yaml_parser_t parser_{};
   bool initialized_ = false;
   bool stream_ended_ = false;
-  std::unordered_map<std::string, std::uint32_t> tag_ids_;
-  std::unordered_map<std::string, std::size_t> anchors_;  // name -> position of the newest node
+  std::unordered_map<std::string, std::uint32_t, KeyedTextHash, std::equal_to<>> tag_ids_;
+  // name -> position of the newest node
+  std::unordered_map<std::string, std::size_t, KeyedTextHash, std::equal_to<>> anchors_;
   std::uint32_t depth_ = 0;
 };
 

@@ -1,13 +1,23 @@
 #include "yaml/yaml.hpp"
 
+#include "common/keyed_hash.hpp"
+
+#include <bit>
 #include <cmath>
-#include <functional>
 #include <limits>
 #include <type_traits>
 #include <unordered_map>
 #include <variant>
 
 namespace scrivlet::yaml {
+
+// What a hash is of: the first word of every hash, so that inputs of different kinds never meet.
+namespace {
+enum class Domain : std::uint64_t { Bool = 1, U64, I64, F64, String, Sequence, Entry, Mapping, Tagged };
+
+// Repeated keys are found by hash, so values are hashed under a key the text cannot know.
+KeyedHash Sip(Domain domain) { return KeyedHash(static_cast<std::uint64_t>(domain)); }
+}  // namespace
 
 // ---- Number ----
 
@@ -45,11 +55,13 @@ bool Number::operator==(const Number& other) const {
 
 std::size_t Number::hash() const {
   switch (kind_) {
-    case Kind::U64: return std::hash<std::uint64_t>{}(u_);
-    case Kind::I64: return std::hash<std::int64_t>{}(i_) ^ 0x9e3779b9u;
-    case Kind::F64:
-      if (std::isnan(f_)) return 0x7ff8;
-      return std::hash<double>{}(f_ == 0 ? 0.0 : f_) ^ 0x51ed27u;  // 0.0 and -0.0 are equal
+    case Kind::U64: return Sip(Domain::U64).word(u_).finish();
+    case Kind::I64: return Sip(Domain::I64).word(static_cast<std::uint64_t>(i_)).finish();
+    case Kind::F64: {
+      // Equal floats give equal bits: every NaN is one value, and -0.0 equals 0.0.
+      const double v = std::isnan(f_) ? std::numeric_limits<double>::quiet_NaN() : f_ == 0 ? 0.0 : f_;
+      return Sip(Domain::F64).word(std::bit_cast<std::uint64_t>(v)).finish();
+    }
   }
   return 0;
 }
@@ -104,8 +116,6 @@ struct Value::Data {
 
 namespace {
 
-std::size_t mix(std::size_t seed, std::size_t h) { return seed ^ (h + 0x9e3779b97f4a7c15ull + (seed << 6) + (seed >> 2)); }
-
 std::uint64_t add_saturating(std::uint64_t a, std::uint64_t b) {
   return a > std::numeric_limits<std::uint64_t>::max() - b ? std::numeric_limits<std::uint64_t>::max() : a + b;
 }
@@ -113,51 +123,52 @@ std::uint64_t add_saturating(std::uint64_t a, std::uint64_t b) {
 }  // namespace
 
 Value Value::boolean(bool v) {
-  Data d{v, v ? 11u : 7u};
+  Data d{v, static_cast<std::size_t>(Sip(Domain::Bool).word(v).finish())};
   return Value(std::make_shared<const Data>(std::move(d)));
 }
 
 Value Value::number(Number v) {
-  const std::size_t h = mix(2, v.hash());
+  const std::size_t h = v.hash();
   return Value(std::make_shared<const Data>(Data{v, h}));
 }
 
 Value Value::string(std::string v) {
-  const std::size_t h = mix(3, std::hash<std::string>{}(v));
+  const std::size_t h = Sip(Domain::String).bytes(v).finish();
   const std::uint64_t bytes = v.size();
   return Value(std::make_shared<const Data>(Data{std::move(v), h, false, 1, bytes}));
 }
 
 Value Value::sequence(Sequence v) {
-  std::size_t h = 4;
+  KeyedHash h = Sip(Domain::Sequence);
   bool tagged = false;
   std::uint64_t nodes = 1, bytes = 0;
   for (const auto& e : v) {
-    h = mix(h, e.hash());
+    h.word(e.hash());
     tagged = tagged || e.holds_tag();
     nodes = add_saturating(nodes, e.node_count());
     bytes = add_saturating(bytes, e.text_bytes());
   }
-  return Value(std::make_shared<const Data>(Data{std::move(v), h, tagged, nodes, bytes}));
+  const std::size_t hash = h.word(v.size()).finish();
+  return Value(std::make_shared<const Data>(Data{std::move(v), hash, tagged, nodes, bytes}));
 }
 
 Value Value::mapping(Mapping v) {
-  // Order-independent, like mapping equality.
-  std::size_t sum = 0;
+  // Order-independent, like mapping equality: a sum of the entries' keyed hashes, hashed again.
+  std::uint64_t sum = 0;
   bool tagged = false;
   std::uint64_t nodes = 1, bytes = 0;
   for (const auto& [k, val] : v) {
-    sum += mix(k.hash(), val.hash());
+    sum += Sip(Domain::Entry).word(k.hash()).word(val.hash()).finish();
     tagged = tagged || k.holds_tag() || val.holds_tag();
     nodes = add_saturating(nodes, add_saturating(k.node_count(), val.node_count()));
     bytes = add_saturating(bytes, add_saturating(k.text_bytes(), val.text_bytes()));
   }
-  const std::size_t h = mix(5, sum);
+  const std::size_t h = Sip(Domain::Mapping).word(sum).word(v.size()).finish();
   return Value(std::make_shared<const Data>(Data{std::move(v), h, tagged, nodes, bytes}));
 }
 
 Value Value::tagged(Tag tag, Value inner) {
-  const std::size_t h = mix(mix(6, std::hash<std::string_view>{}(tag_core(tag.text))), inner.hash());
+  const std::size_t h = Sip(Domain::Tagged).word(inner.hash()).bytes(tag_core(tag.text)).finish();
   const std::uint64_t nodes = add_saturating(1, inner.node_count());
   const std::uint64_t bytes = add_saturating(tag.text.size(), inner.text_bytes());
   return Value(

@@ -80,7 +80,8 @@ class Value {
   // Equality of the data model: integers never equal floats, NaN equals NaN, mappings
   // compare regardless of order, tagged values by tag and inner value.
   bool operator==(const Value& other) const;
-  // Consistent with ==; cached, so hashing a shared subtree is cheap.
+  // Consistent with ==; cached, so hashing a shared subtree is cheap. Keyed afresh in every
+  // process, so nothing may be ordered or written by it.
   std::size_t hash() const;
   // True when this value or anything within it is tagged; cached like the hash, since an expanded
   // alias may stand for far more nodes than the text holds.

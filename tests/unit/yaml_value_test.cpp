@@ -2,9 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
+#include <functional>
 #include <string>
+#include <unordered_set>
+#include <utility>
+#include <vector>
 
 namespace scrivlet::yaml {
 namespace {
@@ -248,6 +254,59 @@ TEST(YamlKeys, DistinctKeys) {
   EXPECT_EQ(parse_shown("{a: 3, !!str a: 4}"), "ERR duplicate entry with key \"a\"");
   // "<<" is an ordinary key: nothing is merged.
   EXPECT_EQ(parse_shown("<<: {a: 1}\nb: 2\n"), "{\"<<\": {\"a\": u:1}, \"b\": u:2}");
+}
+
+using KeyPairs = std::vector<std::pair<std::uint64_t, std::uint64_t>>;
+
+// Keys [a, b] of two integers that all share one hash under the fixed combiner this layer once
+// hashed with (copied here), b solved for from a: with it, each key was compared with all before.
+KeyPairs keys_colliding_under_a_fixed_hash(std::uint64_t count) {
+  constexpr std::uint64_t k = 0x9e3779b97f4a7c15ull;
+  const auto mix = [](std::uint64_t seed, std::uint64_t h) { return seed ^ (h + k + (seed << 6) + (seed >> 2)); };
+  const auto number = [&](std::uint64_t u) { return mix(2, std::hash<std::uint64_t>{}(u)); };
+  KeyPairs keys;
+  for (std::uint64_t a = 0; a < count; ++a) {
+    const std::uint64_t h = mix(4, number(a));
+    // mix(h, number(b)) is 0 for this number(b), and number(b) is 2 ^ (b + k + 128) where
+    // std::hash of an integer is the integer itself (checked below).
+    const std::uint64_t wanted = h - k - (h << 6) - (h >> 2);
+    const std::uint64_t b = (wanted ^ 2) - k - 128;
+    EXPECT_EQ(mix(h, number(b)), 0u) << a;
+    keys.emplace_back(a, b);
+  }
+  return keys;
+}
+
+TEST(YamlKeys, KeysBuiltToCollideUnderAFixedHashStayApart) {
+  constexpr std::uint64_t count = 10'000;
+  const auto keys = keys_colliding_under_a_fixed_hash(count);
+  std::string flood = "flood:\n";
+  const auto line = [](std::string a, std::uint64_t b, int v) {
+    return "  [" + a + ", " + std::to_string(b) + "]: " + std::to_string(v) + "\n";
+  };
+  for (const auto& [a, b] : keys) flood += line(std::to_string(a), b, 0);
+
+  auto root = parse_yaml_value(flood + "used: 1\n");
+  ASSERT_TRUE(root.ok()) << root.error().message();
+  const Value* map = index_into(*root, "flood");
+  ASSERT_NE(map, nullptr);
+  ASSERT_EQ(map->as_mapping().size(), count);
+  std::unordered_set<std::size_t> hashes;
+  for (std::uint64_t i = 0; i < count; ++i) {
+    const Value& key = map->as_mapping()[i].first;
+    const auto& [a, b] = keys[i];
+    ASSERT_EQ(show(key), "[u:" + std::to_string(a) + ", u:" + std::to_string(b) + "]");
+    hashes.insert(key.hash());
+  }
+  // The keyed hash sets them apart (64 bits: a shared hash among them is all but impossible).
+  EXPECT_GE(hashes.size(), count - 2);
+
+  // One of them again, its first integer written in hex, is still a repeated key.
+  const auto& [a, b] = keys[count / 2];
+  char hex[16];
+  const auto end = std::to_chars(hex, hex + sizeof hex, a, 16).ptr;
+  EXPECT_EQ(parse_error(flood + line("0x" + std::string(hex, end), b, 1)),
+            "flood: duplicate entry in YAML map at line 2 column 3");
 }
 
 TEST(YamlNesting, BudgetOf128Levels) {
