@@ -4,10 +4,11 @@
 Usage: gen.py DIR MEGABYTES
        gen.py DIR --placement N [--select after_paragraph|after_block|append]
 
-The first form writes DIR/input.svt, DIR/SIDECAR/sidecar.yaml and DIR/input.md: sections
-at three levels, paragraphs of about 300 characters with URLs, bullet and ordered lists,
-and one injection per 20 sections of each kind (figure, code block, table, admonition,
-paragraph). input.md holds the same words as Markdown (the cover as a title heading and
+The first form writes DIR/input.svt, DIR/SIDECAR/sidecar.yaml, DIR/SIDECAR/subsections.yaml
+and DIR/input.md: sections at three levels, paragraphs of about 300 characters with URLs,
+bullet and ordered lists, and one injection per 20 sections of each kind (figure, code block,
+table, admonition, paragraph) in sidecar.yaml; subsections.yaml holds one entry for every
+subsection (code blocks, CSV tables, paragraphs and admonitions wrapping two blocks). input.md holds the same words as Markdown (the cover as a title heading and
 paragraphs, numbered headings as # to ###, the same lists), for Markdown converters.
 
 The second form writes a one-section document and a sidecar file with N paragraph
@@ -93,6 +94,29 @@ def write_sidecar(path, numbers):
             side.write(f"    target:\n      section: \"{number}\"\n      after_paragraph: 0\n")
 
 
+def write_subsection_sidecar(path, numbers):
+    """One entry for every subsection, in turn a code block, a CSV table, a paragraph and an
+    admonition wrapping the subsection's first two blocks."""
+    with open(path, "w") as side:
+        side.write("render:\n  outline:\n    max_depth: 3\ninjections:\n")
+        subsections = [number for number in numbers if "." in number]
+        for i, number in enumerate(subsections):
+            kind = i % 4
+            if kind == 0:
+                side.write(f"  - type: code_block\n    language: python\n    caption: \"Listing {i}\"\n"
+                           f"    content: \"def f{i}(x):\\n    return x * {i}\\n\"\n")
+            elif kind == 1:
+                side.write(f"  - type: table\n    caption: \"Table {i}\"\n"
+                           f"    csv: \"name,value,unit\\nalpha,{i},m\\nbeta,{i + 1},s\\n\"\n")
+            elif kind == 2:
+                side.write(f"  - type: paragraph\n    text: \"An injected paragraph for subsection {number}, "
+                           f"see https://example.com/{i}.\"\n")
+            else:
+                side.write(f"  - type: note\n    title: \"Note {i}\"\n")
+            place = "start_block: 0, end_block: 1" if kind == 3 else "after_paragraph: 0"
+            side.write(f"    target: {{section: \"{number}\", {place}}}\n")
+
+
 def write_document(out_dir, megabytes):
     target = int(megabytes * 1_000_000)
     os.makedirs(os.path.join(out_dir, "SIDECAR"), exist_ok=True)
@@ -114,6 +138,7 @@ def write_document(out_dir, megabytes):
             markdown.write(markdown_chunk(n, number))
             size += len(chunk)
     write_sidecar(os.path.join(out_dir, "SIDECAR", "sidecar.yaml"), numbers)
+    write_subsection_sidecar(os.path.join(out_dir, "SIDECAR", "subsections.yaml"), numbers)
 
 
 PLACEMENT_SELECTORS = {"after_paragraph": ", after_paragraph: 0", "after_block": ", after_block: 0",
