@@ -1,14 +1,13 @@
-// Any valid UTF-8 text through the TEXT parser and, when it parses, both JSON writers and both
-// ways of rendering: the tree's JSON text must be exactly as long as measured before writing
-// it; the text written in parts from the parser's flat form must be the same bytes; and the
-// page rendered from the flat form, whole or in parts, must be the page of the tree.
+// Any valid UTF-8 text through the TEXT parser and, when it parses, both walks of its JSON and
+// both ways of rendering: the JSON written in parts from the parser's flat form and from the
+// tree it stands for must be the same bytes, in parts of any size; and the page rendered from
+// the flat form, whole or in parts, must be the page of the tree.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
 
 #include "common/utf8.hpp"
-#include "document/json_size.hpp"
 #include "document/json_writer.hpp"
 #include "parser/parser.hpp"
 #include "render/page.hpp"
@@ -35,13 +34,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!scrivlet::is_valid_utf8(text)) return -1;
   auto flat = scrivlet::parser::parse_flat_text(text);
   if (flat) {
-    const auto document = scrivlet::parser::to_document(*flat);
+    const auto document = scrivlet::document::to_document(*flat);
     const std::string json = scrivlet::document::document_to_pretty_json(document);
-    if (json.size() != scrivlet::document::pretty_json_size(document)) std::abort();
     for (const std::size_t part : {std::size_t{1} << 18, std::size_t{1}}) {
-      TextSink sink;
-      scrivlet::parser::write_pretty_json(*flat, sink, part);
-      if (sink.text != json) std::abort();
+      TextSink from_flat, from_tree;
+      scrivlet::document::write_pretty_json(*flat, from_flat, part);
+      scrivlet::document::write_pretty_json(document, from_tree, part);
+      if (from_flat.text != json || from_tree.text != json) std::abort();
     }
     const scrivlet::render::TemplateSet templates = scrivlet::render::builtin_templates();
     const scrivlet::render::RenderSettings settings;

@@ -207,7 +207,7 @@ Result<std::string> read_input_text(const BuildPlan& plan, const std::string& pa
 // texts, so the source goes before the merge.
 Result<document::Document> merge_sidecar(const BuildPlan& plan, const std::string& sidecar_file, ParsedText parsed,
                                          std::optional<inject::SidecarEntries> entries) {
-  document::Document base = parser::to_document(parsed.flat);
+  document::Document base = document::to_document(parsed.flat);
   parsed = {};
   return in_directory<document::Document>(plan.base_directory, [&]() -> Result<document::Document> {
     if (entries) return inject::merge_sidecar_entries(std::move(base), *entries, plan.strict);

@@ -7,7 +7,7 @@
 #include "cli/command_line.hpp"
 #include "common/error.hpp"
 #include "document/document.hpp"
-#include "parser/flat_document.hpp"
+#include "document/flat_document.hpp"
 
 namespace scrivlet::cli {
 
@@ -16,7 +16,7 @@ namespace scrivlet::cli {
 // shared by parse and build.
 struct ParsedText {
   std::unique_ptr<const std::string> source;
-  parser::FlatDocument flat;
+  document::FlatDocument flat;
 };
 Result<ParsedText> read_base(const std::string& text_file);
 // The same for a text already read, valid UTF-8.

@@ -25,12 +25,12 @@ Status write_in_parts(const std::string& path, const char* what, const std::func
   return {};
 }
 
-Status write_flat_json(const std::string& path, const parser::FlatDocument& flat, const char* what) {
-  return write_in_parts(path, what, [&](Sink& sink) { parser::write_pretty_json(flat, sink); });
+Status write_flat_json(const std::string& path, const document::FlatDocument& flat, const char* what) {
+  return write_in_parts(path, what, [&](Sink& sink) { document::write_pretty_json(flat, sink); });
 }
 
 Status write_json_output(const std::string& path, const document::Document& document, const char* what) {
-  return write_output(path, document::pretty_json_text(document).view(), what);
+  return write_in_parts(path, what, [&](Sink& sink) { document::write_pretty_json(document, sink); });
 }
 
 }  // namespace scrivlet::cli

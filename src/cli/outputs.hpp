@@ -9,7 +9,7 @@
 #include "common/error.hpp"
 #include "common/sink.hpp"
 #include "document/document.hpp"
-#include "parser/flat_document.hpp"
+#include "document/flat_document.hpp"
 
 namespace scrivlet::cli {
 
@@ -20,9 +20,9 @@ Status write_output(const std::string& path, std::string_view data, const char* 
 Status write_in_parts(const std::string& path, const char* what, const std::function<void(Sink&)>& write);
 
 // The JSON of a parsed text, from its flat form, written in parts as it is made.
-Status write_flat_json(const std::string& path, const parser::FlatDocument& flat, const char* what);
+Status write_flat_json(const std::string& path, const document::FlatDocument& flat, const char* what);
 
-// The tree's JSON text, built whole and then written.
+// The tree's JSON, written in parts as it is made.
 Status write_json_output(const std::string& path, const document::Document& document, const char* what);
 
 }  // namespace scrivlet::cli

@@ -45,4 +45,8 @@ struct FlatDocument {
   std::vector<FlatItem> items;
 };
 
+// The document tree the flat form stands for, with its node ids; the texts are copied, so the
+// source may go once this returns.
+Document to_document(const FlatDocument& flat);
+
 }  // namespace scrivlet::document

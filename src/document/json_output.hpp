@@ -1,8 +1,6 @@
 #pragma once
-// The outputs the JSON writer walks the tree with: one that only adds up lengths, one that
-// stores the text into a buffer of that length, and one that stores it into a buffer of its
-// own handed on to a sink part by part. Each primitive exists in all three, byte for byte the
-// same length, so the first walk gives the second its exact size.
+// The output the JSON writer writes through: the text stored into a buffer of its own, handed on
+// to a sink part by part.
 
 #include <algorithm>
 #include <array>
@@ -87,17 +85,6 @@ inline std::size_t write_escape(char* out, unsigned char c) {
   return 2;
 }
 
-inline std::size_t escape_length(unsigned char c) {
-  char scratch[6];
-  return write_escape(scratch, c);
-}
-
-inline std::size_t decimal_length(std::uint64_t value) {
-  std::size_t n = 1;
-  for (; value >= 10; value /= 10) ++n;
-  return n;
-}
-
 inline std::string double_text(double value) {
   std::string text;
   append_json_double(text, value);
@@ -109,46 +96,7 @@ inline std::size_t break_length(bool comma, int depth) {
   return (comma ? 2 : 1) + 2 * static_cast<std::size_t>(depth);
 }
 
-// Adds up the length of the text without writing it: exactly, or at most, where a string is
-// taken at its longest escaped form (six bytes a byte) without being read.
-class Measure {
- public:
-  enum class Strings { kExact, kLongest };
-  explicit Measure(Strings strings = Strings::kExact) : exact_(strings == Strings::kExact) {}
-
-  template <std::size_t N>
-  void literal(const char (&)[N]) {
-    size_ += N - 1;
-  }
-  void put(char) { ++size_; }
-  void raw(std::string_view text) { size_ += text.size(); }
-  void line_break(bool comma, int depth) { size_ += break_length(comma, depth); }
-  void string(std::string_view text) {
-    if (!exact_) {
-      size_ += 6 * text.size() + 2;
-      return;
-    }
-    size_ += text.size() + 2;
-    for_each_chunk(text, [&](const char* chunk, std::size_t, unsigned mask) {
-      for (; mask != 0; mask &= mask - 1) {
-        size_ += escape_length(static_cast<unsigned char>(chunk[std::countr_zero(mask)])) - 1;
-      }
-    });
-  }
-  void number(std::uint64_t value) { size_ += decimal_length(value); }
-  void number(std::int64_t value) {
-    size_ += value < 0 ? 1 + decimal_length(0 - static_cast<std::uint64_t>(value)) : decimal_length(static_cast<std::uint64_t>(value));
-  }
-  void number(double value) { size_ += double_text(value).size(); }
-
-  std::size_t size() const { return size_; }
-
- private:
-  bool exact_;
-  std::size_t size_ = 0;
-};
-
-// Stores the text into a buffer that Measure sized. Stores may run up to kSlack bytes past
+// Stores the text into a buffer with room for it. Stores may run up to kSlack bytes past
 // what they write (a break is one fixed-size copy, text goes 16 bytes at a time); later
 // stores overwrite that, and the buffer holds kSlack bytes beyond the text.
 class Store {

@@ -1,30 +1,21 @@
 #include "document/json_writer.hpp"
 
-#include <cassert>
-#include <new>
+#include <span>
 #include <vector>
 
-#include "common/address_space.hpp"
 #include "document/json_output.hpp"
-#include "document/json_size.hpp"
+#include "document/walk.hpp"
 
 namespace scrivlet::document {
 namespace {
 
-// A list being written and the index of its next element.
-template <class Element>
-struct ListFrame {
-  const std::vector<Element>* list;
-  std::size_t next;
-};
-
-// Walks a document in the order of its JSON text and hands every piece to Out, which
-// measures it (json::Measure) or stores it (json::Store). Every kind of nesting (blocks in
-// sections and admonitions, list items, render-hint values) is walked with a stack on the
-// heap, so a deep tree costs memory, never call stack. parser/flat_document.cpp writes the
-// same layout for the parser's flat form: a change to one is a change to both.
+// The pretty JSON of a document: its head written here, its blocks as a walk hands them over.
+// A block at depth n stands at JSON depth 2 + 2n, its members one deeper; a list's item at level
+// k two deeper than the list's members, and 2k more. Every kind of nesting (blocks, items,
+// render-hint values) is kept on a stack on the heap, so a deep tree costs memory, never call
+// stack.
 template <class Out>
-class TreeWriter : json::PrettyLines<Out> {
+class JsonWriter : json::PrettyLines<Out>, public Events {
   using Lines = json::PrettyLines<Out>;
   using Lines::close;
   using Lines::member;
@@ -32,21 +23,16 @@ class TreeWriter : json::PrettyLines<Out> {
   using Lines::text_member;
 
  public:
-  explicit TreeWriter(Out& out) : Lines(out) {}
+  explicit JsonWriter(Out& out) : Lines(out) {}
 
-  // The document with its own "children".
-  void document(const Document& d) {
-    document(d, [&] { blocks(d.children, 1); });
-  }
-
-  // The document with its "children" written by children(), from where the member's key ends.
-  template <class Children>
-  void document(const Document& d, const Children& children) {
+  // The document with the blocks that walk_blocks(*this) hands over, count of them at the top.
+  template <class WalkBlocks>
+  void document(const Document& d, std::size_t count, const WalkBlocks& walk_blocks) {
     out_.put('{');
     text_member(false, 1, R"("type": )", d.type);
     if (d.cover) {
       member(true, 1, R"("cover": )");
-      cover(*d.cover, 1);
+      cover_record(*d.cover, 1);
     }
     text_member(true, 1, R"("title": )", d.title);
     optional_text(1, R"("subtitle": )", d.subtitle);
@@ -56,17 +42,182 @@ class TreeWriter : json::PrettyLines<Out> {
       text_map(d.metadata, 1);
     }
     member(true, 1, R"("children": )");
-    children();
+    if (count == 0) {
+      out_.literal("[]");
+    } else {
+      out_.put('[');
+      walk_blocks(*this);
+      close(1, ']');
+    }
     text_member(true, 1, R"("node_id": )", d.node_id);
     close(0, '}');
   }
 
+  void section_open(const SectionEvent& e) {
+    const int d = open_block(e.place, R"("type": "section")");
+    text_member(true, d + 1, R"("number": )", e.number);
+    text_member(true, d + 1, R"("title": )", e.title);
+    member(true, d + 1, R"("level": )");
+    out_.number(std::uint64_t{e.level});
+    open_blocks(d, e.blocks > 0);
+  }
+  void section_close(const SectionEvent& e) {
+    const int d = close_blocks(e.place, e.blocks > 0);
+    text_member(true, d + 1, R"("node_id": )", e.node_id);
+    if (e.source_line) {
+      member(true, d + 1, R"("source": )");
+      out_.put('{');
+      member(false, d + 2, R"("line": )");
+      out_.number(*e.source_line);
+      close(d + 1, '}');
+    }
+    if (e.semantic_type) text_member(true, d + 1, R"("semantic_type": )", *e.semantic_type);
+    optional_hints(d + 1, e.render_hints);
+    close(d, '}');
+  }
+
+  void admonition_open(const AdmonitionEvent& e) {
+    const int d = open_block(e.place, R"("type": "admonition")");
+    text_member(true, d + 1, R"("level": )", e.node.level);
+    open_blocks(d, !e.node.children.empty());
+  }
+  void admonition_close(const AdmonitionEvent& e) {
+    const int d = close_blocks(e.place, !e.node.children.empty());
+    optional_hints(d + 1, e.node.render_hints);
+    text_member(true, d + 1, R"("node_id": )", e.node.node_id);
+    close(d, '}');
+  }
+
+  void paragraph(const ParagraphEvent& e) {
+    const int d = open_block(e.place, R"("type": "paragraph")");
+    text_member(true, d + 1, R"("text": )", e.text);
+    end_block(d, e.node_id);
+  }
+
+  // A list's items stand in its "items"; a lone item is written as the block itself.
+  void list_open(const ListEvent& e) {
+    list_ = e;
+    if (e.kind == ListKind::kLoneItem) return;
+    const int d = e.kind == ListKind::kBullet ? open_block(e.place, R"("type": "bullet_list")")
+                                              : open_block(e.place, R"("type": "ordered_list")");
+    member(true, d + 1, R"("items": )");
+    e.has_items ? out_.put('[') : out_.literal("[]");
+  }
+  void list_close(const ListEvent& e) {
+    if (e.kind == ListKind::kLoneItem) return;
+    const int d = block_depth(e.place);
+    if (e.has_items) close(d + 1, ']');
+    end_block(d, e.node_id);
+  }
+
+  void item_open(const ItemEvent& e) {
+    const int d = item_depth(e.place);
+    if (list_.kind == ListKind::kLoneItem && e.place.depth == 0) {
+      out_.line_break(!list_.place.first, d);
+      out_.put('{');
+      member(false, d + 1, R"("type": "list_item")");
+      text_member(true, d + 1, R"("text": )", e.text);
+    } else {
+      out_.line_break(!e.place.first, d);
+      out_.put('{');
+      text_member(false, d + 1, R"("text": )", e.text);
+    }
+    if (e.has_children) {
+      member(true, d + 1, R"("children": )");
+      out_.put('[');
+    }
+  }
+  void item_close(const ItemEvent& e) {
+    const int d = item_depth(e.place);
+    if (e.has_children) close(d + 1, ']');
+    end_block(d, e.node_id);
+  }
+
+  void cover(const LeafEvent<CoverNode>& e) {
+    const int d = open_block(e.place, R"("type": "cover")");
+    text_member(true, d + 1, R"("layout": )", e.node.layout);
+    member(true, d + 1, R"("fields": )");
+    text_map(e.node.fields, d + 1);
+    end_block(d, e.node.node_id);
+  }
+  void figure(const LeafEvent<FigureNode>& e) {
+    const FigureNode& n = e.node;
+    const int d = open_block(e.place, R"("type": "figure")");
+    text_member(true, d + 1, R"("src": )", n.src);
+    optional_text(d + 1, R"("alt": )", n.alt);
+    optional_text(d + 1, R"("caption": )", n.caption);
+    optional_text(d + 1, R"("width": )", n.width);
+    optional_hints(d + 1, n.render_hints);
+    end_block(d, n.node_id);
+  }
+  void code_block(const LeafEvent<CodeBlockNode>& e) {
+    const CodeBlockNode& n = e.node;
+    const int d = open_block(e.place, R"("type": "code_block")");
+    optional_text(d + 1, R"("language": )", n.language);
+    text_member(true, d + 1, R"("content": )", n.content);
+    optional_text(d + 1, R"("caption": )", n.caption);
+    optional_hints(d + 1, n.render_hints);
+    end_block(d, n.node_id);
+  }
+  void table(const LeafEvent<TableNode>& e) {
+    const TableNode& n = e.node;
+    const int d = open_block(e.place, R"("type": "table")");
+    text_member(true, d + 1, R"("data_source": )", n.data_source);
+    optional_text(d + 1, R"("caption": )", n.caption);
+    if (n.columns) {
+      member(true, d + 1, R"("columns": )");
+      if (n.columns->empty()) {
+        out_.literal("[]");
+      } else {
+        out_.put('[');
+        for (std::size_t i = 0; i < n.columns->size(); ++i) {
+          out_.line_break(i > 0, d + 2);
+          out_.string((*n.columns)[i]);
+        }
+        close(d + 1, ']');
+      }
+    }
+    optional_hints(d + 1, n.render_hints);
+    end_block(d, n.node_id);
+  }
+
  private:
+  static int block_depth(const Place& place) { return 2 + 2 * static_cast<int>(place.depth); }
+  int item_depth(const Place& place) const {
+    const int top = block_depth(list_.place) + (list_.kind == ListKind::kLoneItem ? 0 : 2);
+    return top + 2 * static_cast<int>(place.depth);
+  }
+
+  // A block's line, its "{" and its type member; returns its depth.
+  template <std::size_t N>
+  int open_block(const Place& place, const char (&type)[N]) {
+    const int d = block_depth(place);
+    out_.line_break(!place.first, d);
+    out_.put('{');
+    member(false, d + 1, type);
+    return d;
+  }
+  // The "children" member of a block at depth d, left open when it has blocks.
+  void open_blocks(int d, bool has_blocks) {
+    member(true, d + 1, R"("children": )");
+    has_blocks ? out_.put('[') : out_.literal("[]");
+  }
+  int close_blocks(const Place& place, bool has_blocks) {
+    const int d = block_depth(place);
+    if (has_blocks) close(d + 1, ']');
+    return d;
+  }
+  void end_block(int d, std::string_view node_id) {
+    text_member(true, d + 1, R"("node_id": )", node_id);
+    close(d, '}');
+  }
+
   template <std::size_t N>
   void optional_text(int depth, const char (&key)[N], const std::optional<std::string>& text) {
     if (text) text_member(true, depth, key, *text);
   }
-  void cover(const DocumentCover& c, int depth) {
+
+  void cover_record(const DocumentCover& c, int depth) {
     out_.put('{');
     text_member(false, depth + 1, R"("type": )", c.type);
     text_member(true, depth + 1, R"("title": )", c.title);
@@ -93,191 +244,16 @@ class TreeWriter : json::PrettyLines<Out> {
     close(depth, '}');
   }
 
-  // A list as a member's value at depth: "[]", or each element on its own line one level
-  // deeper. head writes an element up to a nested list of the same kind and returns it, to
-  // be written next (the element stays open), or writes the element whole and returns null;
-  // tail writes the rest of an element once its nested list is done. The list at stack level
-  // k stands at depth + 2k.
-  template <class Element, class Head, class Tail>
-  void nested_lists(const std::vector<Element>& list, int depth, std::vector<ListFrame<Element>>& stack, Head head,
-                    Tail tail) {
-    if (list.empty()) return out_.literal("[]");
-    out_.put('[');
-    stack.clear();
-    stack.push_back({&list, 0});
-    while (!stack.empty()) {
-      ListFrame<Element>& frame = stack.back();
-      const int d = depth + 2 * static_cast<int>(stack.size() - 1);
-      if (frame.next < frame.list->size()) {
-        const Element& element = (*frame.list)[frame.next];
-        out_.line_break(frame.next > 0, d + 1);
-        ++frame.next;
-        if (const std::vector<Element>* nested = head(element, d + 1)) {
-          out_.put('[');
-          stack.push_back({nested, 0});
-        }
-        continue;
-      }
-      close(d, ']');
-      stack.pop_back();
-      if (!stack.empty()) tail((*stack.back().list)[stack.back().next - 1], d - 1);
-    }
-  }
-
-  // Blocks: a section or an admonition with blocks of its own is left open while they are
-  // written; its members after "children" follow.
-  void blocks(const std::vector<Node>& list, int depth) {
-    nested_lists(
-        list, depth, block_stack_, [&](const Node& node, int d) { return node_head(node, d); },
-        [&](const Node& node, int d) { node_tail(node, d); });
-  }
-
-  // Writes a node at depth up to its list of blocks and returns that list, or the whole
-  // node and null when it has no blocks to write.
-  const std::vector<Node>* node_head(const Node& node, int depth) {
-    return node.visit([&](const auto& n) { return head(n, depth); });
-  }
-  template <class T>
-  const std::vector<Node>* head(const T& n, int depth) {
-    out_.put('{');
-    member(false, depth + 1, R"("type": )");
-    out_.put('"');
-    out_.raw(T::kTypeName);
-    out_.put('"');
-    if constexpr (kHoldsBlocks<T>) {
-      if constexpr (std::is_same_v<T, SectionNode>) {
-        text_member(true, depth + 1, R"("number": )", n.number);
-        text_member(true, depth + 1, R"("title": )", n.title);
-        member(true, depth + 1, R"("level": )");
-        out_.number(std::uint64_t{n.level});
-      } else {
-        text_member(true, depth + 1, R"("level": )", n.level);
-      }
-      member(true, depth + 1, R"("children": )");
-      if (!n.children.empty()) return &n.children;
-      out_.literal("[]");
-      tail(n, depth);
-    } else {
-      members(n, depth + 1);
-      close(depth, '}');
-    }
-    return nullptr;
-  }
-
-  // The members after "children" of a section or an admonition at depth, and its end.
-  void node_tail(const Node& node, int depth) {
-    if (const auto* section = node.get_if<SectionNode>()) return tail(*section, depth);
-    tail(node.as<AdmonitionNode>(), depth);
-  }
-  void tail(const SectionNode& n, int depth) {
-    text_member(true, depth + 1, R"("node_id": )", n.node_id);
-    if (n.source) {
-      member(true, depth + 1, R"("source": )");
-      out_.put('{');
-      member(false, depth + 2, R"("line": )");
-      out_.number(n.source->line);
-      close(depth + 1, '}');
-    }
-    optional_text(depth + 1, R"("semantic_type": )", n.semantic_type);
-    optional_hints(depth + 1, n.render_hints);
-    close(depth, '}');
-  }
-  void tail(const AdmonitionNode& n, int depth) {
-    optional_hints(depth + 1, n.render_hints);
-    text_member(true, depth + 1, R"("node_id": )", n.node_id);
-    close(depth, '}');
-  }
-
-  // The members after "type" of the kinds without blocks, at depth.
-  void members(const ParagraphNode& n, int depth) {
-    text_member(true, depth, R"("text": )", n.text);
-    text_member(true, depth, R"("node_id": )", n.node_id);
-  }
-  void members(const BulletListNode& n, int depth) { list_members(n.items, n.node_id, depth); }
-  void members(const OrderedListNode& n, int depth) { list_members(n.items, n.node_id, depth); }
-  void list_members(const std::vector<ListItemNode>& list, const std::string& id, int depth) {
-    member(true, depth, R"("items": )");
-    items(list, depth);
-    text_member(true, depth, R"("node_id": )", id);
-  }
-  void members(const ListItemNode& n, int depth) {
-    text_member(true, depth, R"("text": )", n.text);
-    if (!n.children.empty()) {
-      member(true, depth, R"("children": )");
-      items(n.children, depth);
-    }
-    text_member(true, depth, R"("node_id": )", n.node_id);
-  }
-  void members(const CoverNode& n, int depth) {
-    text_member(true, depth, R"("layout": )", n.layout);
-    member(true, depth, R"("fields": )");
-    text_map(n.fields, depth);
-    text_member(true, depth, R"("node_id": )", n.node_id);
-  }
-  void members(const FigureNode& n, int depth) {
-    text_member(true, depth, R"("src": )", n.src);
-    optional_text(depth, R"("alt": )", n.alt);
-    optional_text(depth, R"("caption": )", n.caption);
-    optional_text(depth, R"("width": )", n.width);
-    optional_hints(depth, n.render_hints);
-    text_member(true, depth, R"("node_id": )", n.node_id);
-  }
-  void members(const CodeBlockNode& n, int depth) {
-    optional_text(depth, R"("language": )", n.language);
-    text_member(true, depth, R"("content": )", n.content);
-    optional_text(depth, R"("caption": )", n.caption);
-    optional_hints(depth, n.render_hints);
-    text_member(true, depth, R"("node_id": )", n.node_id);
-  }
-  void members(const TableNode& n, int depth) {
-    text_member(true, depth, R"("data_source": )", n.data_source);
-    optional_text(depth, R"("caption": )", n.caption);
-    if (n.columns) {
-      member(true, depth, R"("columns": )");
-      if (n.columns->empty()) {
-        out_.literal("[]");
-      } else {
-        out_.put('[');
-        for (std::size_t i = 0; i < n.columns->size(); ++i) {
-          out_.line_break(i > 0, depth + 1);
-          out_.string((*n.columns)[i]);
-        }
-        close(depth, ']');
-      }
-    }
-    optional_hints(depth, n.render_hints);
-    text_member(true, depth, R"("node_id": )", n.node_id);
-  }
-
-  // List items, without "type"; an item with nested items is left open while they are
-  // written, as blocks are.
-  void items(const std::vector<ListItemNode>& list, int depth) {
-    nested_lists(
-        list, depth, item_stack_,
-        [&](const ListItemNode& item, int d) -> const std::vector<ListItemNode>* {
-          out_.put('{');
-          text_member(false, d + 1, R"("text": )", item.text);
-          if (!item.children.empty()) {
-            member(true, d + 1, R"("children": )");
-            return &item.children;
-          }
-          item_tail(item, d);
-          return nullptr;
-        },
-        [&](const ListItemNode& item, int d) { item_tail(item, d); });
-  }
-  void item_tail(const ListItemNode& item, int depth) {
-    text_member(true, depth + 1, R"("node_id": )", item.node_id);
-    close(depth, '}');
-  }
-
   void optional_hints(int depth, const std::optional<RenderHints>& hints) {
+    if (hints) optional_hints(depth, &*hints);
+  }
+  void optional_hints(int depth, const RenderHints* hints) {
     if (!hints) return;
     member(true, depth, R"("render_hints": )");
     if (hints->empty()) return out_.literal("{}");
     out_.put('{');
     value_stack_.clear();
-    value_stack_.push_back({nullptr, &*hints, 0, hints->begin()});
+    value_stack_.push_back({nullptr, hints, 0, hints->begin()});
     values(depth);
   }
 
@@ -335,55 +311,36 @@ class TreeWriter : json::PrettyLines<Out> {
     JsonObject::const_iterator member;
   };
 
-  std::vector<ListFrame<Node>> block_stack_;
-  std::vector<ListFrame<ListItemNode>> item_stack_;
+  ListEvent list_;  // the list whose items are being written
   std::vector<ValueFrame> value_stack_;
+};
+
+// Gathers the parts of a text.
+struct StringSink final : Sink {
+  void write(std::string_view part) override { text += part; }
+  std::string text;
 };
 
 }  // namespace
 
-std::size_t pretty_json_size(const Document& document) {
-  json::Measure measure;
-  TreeWriter<json::Measure>(measure).document(document);
-  return measure.size();
-}
-
 std::string document_to_pretty_json(const Document& document) {
-  const std::size_t size = pretty_json_size(document);
-  std::string text;
-  // The whole text is allocated before any of it is made: one too large to hold fails
-  // here, at once.
-  text.resize(size + json::Store::kSlack);
-  json::Store store(text.data());
-  TreeWriter<json::Store>(store).document(document);
-  assert(store.end() == text.data() + size);
-  text.resize(size);
-  return text;
+  StringSink sink;
+  write_pretty_json(document, sink);
+  return std::move(sink.text);
 }
 
-JsonText pretty_json_text(const Document& document) {
-  JsonText text;
-  std::size_t room = 0;
-  if (address_space_unlimited()) {
-    json::Measure bound(json::Measure::Strings::kLongest);
-    TreeWriter<json::Measure>(bound).document(document);
-    room = bound.size();
-    text.bytes.reset(new (std::nothrow) char[room + json::Store::kSlack]);
-  }
-  if (!text.bytes) {
-    room = pretty_json_size(document);
-    text.bytes.reset(new char[room + json::Store::kSlack]);
-  }
-  json::Store store(text.bytes.get());
-  TreeWriter<json::Store>(store).document(document);
-  text.size = static_cast<std::size_t>(store.end() - text.bytes.get());
-  assert(text.size <= room);
-  return text;
-}
-
-void write_pretty_json(const Document& head, const ChildrenJson& children, Sink& sink, std::size_t part) {
+void write_pretty_json(const Document& document, Sink& sink, std::size_t part) {
   json::Stream stream(sink, part);
-  TreeWriter<json::Stream>(stream).document(head, [&] { children.write(stream); });
+  JsonWriter<json::Stream> writer(stream);
+  writer.document(document, document.children.size(),
+                  [&](auto& events) { walk(std::span<const Node>(document.children), events); });
+  stream.finish();
+}
+
+void write_pretty_json(const FlatDocument& flat, Sink& sink, std::size_t part) {
+  json::Stream stream(sink, part);
+  JsonWriter<json::Stream> writer(stream);
+  writer.document(flat.head, flat.sections.size(), [&](auto& events) { walk(flat, events); });
   stream.finish();
 }
 

@@ -7,9 +7,14 @@
 
 #include "common/error.hpp"
 #include "document/document.hpp"
-#include "parser/flat_document.hpp"
+#include "document/flat_document.hpp"
 
 namespace scrivlet::parser {
+
+using document::FlatBlock;
+using document::FlatDocument;
+using document::FlatItem;
+using document::FlatSection;
 
 // Parses a whole TEXT source into the BASE tree, or the first error found. A text that is
 // not valid UTF-8 fails with "stream did not contain valid UTF-8".

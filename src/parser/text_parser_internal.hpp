@@ -10,13 +10,17 @@
 #include "document/document.hpp"
 #include "document/node_ids.hpp"
 #include "parser/decimal.hpp"
-#include "parser/flat_document.hpp"
+#include "document/flat_document.hpp"
 #include "parser/line_patterns.hpp"
 
 namespace scrivlet::parser {
 
 using document::Document;
 using document::DocumentCover;
+using document::FlatBlock;
+using document::FlatDocument;
+using document::FlatItem;
+using document::FlatSection;
 using document::TextMap;
 using document::trim_number;
 

@@ -1,16 +1,13 @@
 #include "document/json_writer.hpp"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
-#include <chrono>
 #include <cmath>
 #include <limits>
 #include <new>
 
 #include "test_support.hpp"
 #include "document/json_output.hpp"
-#include "document/json_size.hpp"
 #include "document/number_format.hpp"
 
 namespace scrivlet::document {
@@ -49,15 +46,13 @@ TEST(JsonDouble, FixedAndScientificForms) {
   for (const auto& [value, expected] : cases) EXPECT_EQ(json_double(value), expected) << value;
 }
 
-// A JSON string literal for text, made by the writer's two passes as it makes every string.
+// A JSON string literal for text, as the writer's output makes every string.
 void append_json_string(std::string& out, std::string_view text) {
-  json::Measure measure;
-  measure.string(text);
-  const std::size_t start = out.size();
-  out.resize(start + measure.size() + json::Store::kSlack);
-  json::Store store(out.data() + start);
-  store.string(text);
-  out.resize(start + measure.size());
+  testing::PartsSink sink;
+  json::Stream stream(sink, 7);
+  stream.string(text);
+  stream.finish();
+  out += sink.text();
 }
 
 TEST(JsonString, EscapesOnlyQuoteBackslashAndControls) {
@@ -322,9 +317,9 @@ TEST(DocumentJson, DeepNestingKeepsTheLayout) {
   EXPECT_EQ(document_to_pretty_json(deep_document(40)), expected);
 }
 
-// Texts with escapes of every kind and length, and every fixture here: the size known
-// before writing is the size written, and the text made for writing out is the same text.
-TEST(DocumentJson, SizeIsKnownBeforeWriting) {
+// Texts with escapes of every kind and length, and every fixture here: written in parts of
+// any size, the JSON is the same text.
+TEST(DocumentJson, PartsOfAnySizeMakeTheSameText) {
   Document escapes;
   escapes.title = std::string("\"\\\x01\x1f\n\0", 6);
   escapes.metadata["k\"ey"] = "v\x02";
@@ -338,8 +333,12 @@ TEST(DocumentJson, SizeIsKnownBeforeWriting) {
   const Document cases[] = {Document{}, layout_document(), kinds_document(), escapes, deep_document(40)};
   for (const Document& doc : cases) {
     const std::string json = document_to_pretty_json(doc);
-    EXPECT_EQ(pretty_json_size(doc), json.size());
-    EXPECT_EQ(pretty_json_text(doc).view(), json);
+    for (const std::size_t part : {1, 5, 64, 4096}) {
+      testing::PartsSink sink;
+      write_pretty_json(doc, sink, part);
+      EXPECT_EQ(sink.text(), json) << part;
+      for (const std::string& written : sink.parts) EXPECT_LE(written.size(), part + 6 * part + 256) << part;
+    }
   }
 }
 
@@ -364,7 +363,6 @@ TEST(DocumentJson, NestingOfEveryKindCostsNoCallStack) {
   doc.children.push_back(testing::section("", "", 1, "", {std::move(admonition), testing::bullet_list("bl", {std::move(item)})}));
   std::string json;
   on_small_stack([&] { json = document_to_pretty_json(doc); }, 128 * 1024);
-  EXPECT_EQ(json.size(), pretty_json_size(doc));
   const std::string bottom_item = "\n" + std::string(2 * (2 * depth + 5), ' ') + "\"text\": \"bottom\",\n";
   const std::string bottom_value = "\n" + std::string(2 * (depth + 5), ' ') + "\"bottom\"\n";
   EXPECT_NE(json.find(bottom_item), std::string::npos);
@@ -372,33 +370,25 @@ TEST(DocumentJson, NestingOfEveryKindCostsNoCallStack) {
   EXPECT_TRUE(json.ends_with("\n  ],\n  \"node_id\": \"doc\"\n}"));
 }
 
-// The text of 100,000 nested admonitions would take hundreds of gigabytes: it is measured
-// first, and its one allocation fails at once, before any of it is made.
-TEST(DocumentJson, TextTooLargeToHoldFailsAtOnce) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "the sanitizer's allocator reports a failed allocation instead of throwing";
-#endif
-  const auto start = std::chrono::steady_clock::now();
+// The text of 100,000 nested admonitions would take hundreds of gigabytes: it goes out in parts
+// as it is made, so what is held at once is a part and the nesting, never the text.
+TEST(DocumentJson, TextTooLargeToHoldGoesOutInParts) {
   const Document doc = deep_document(100'000);
-  EXPECT_GT(pretty_json_size(doc), std::size_t{100'000'000'000});
-  const auto write_under_limit = [&] {
-    const rlimit limit{std::size_t{4} << 30, std::size_t{4} << 30};
-    setrlimit(RLIMIT_AS, &limit);
-    int failed = 0;
-    try {
-      (void)document_to_pretty_json(doc);
-    } catch (const std::bad_alloc&) {
-      failed += 1;
+  struct Counting final : Sink {
+    void write(std::string_view part) override {
+      written += part.size();
+      largest = std::max(largest, part.size());
+      if (written > limit) throw Enough{};
     }
-    try {
-      (void)pretty_json_text(doc);
-    } catch (const std::bad_alloc&) {
-      failed += 2;
-    }
-    std::_Exit(failed);
-  };
-  EXPECT_EXIT(write_under_limit(), ::testing::ExitedWithCode(3), "");
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    struct Enough {};
+    std::size_t written = 0, largest = 0, limit = std::size_t{1} << 26;
+  } sink;
+  try {
+    write_pretty_json(doc, sink, 1 << 16);
+  } catch (const Counting::Enough&) {
+  }
+  EXPECT_GT(sink.written, std::size_t{1} << 26);
+  EXPECT_LT(sink.largest, std::size_t{1} << 20);
 }
 
 }  // namespace

@@ -466,7 +466,7 @@ TEST(FlatPage, IsTheTreesPageOnRandomDocuments) {
     const std::string text = testing::random_text_document(random);
     const auto flat = parser::parse_flat_text(text);
     ASSERT_TRUE(flat) << flat.error().message() << "\n" << text;
-    const Document tree = parser::to_document(*flat);
+    const Document tree = document::to_document(*flat);
     for (const Variant& variant : variants) {
       TemplateSet templates = builtin_templates();
       RenderSettings settings;
@@ -540,7 +540,7 @@ TEST(FlatPage, GoesOutInPartsOnlyWhereNothingWrittenIsNeededAgain) {
     c.set(templates, settings);
     testing::PartsSink sink;
     FlatPage(*flat, templates, settings, assets).write(sink, 1);
-    EXPECT_EQ(sink.text(), render_document(parser::to_document(*flat), templates, settings, assets)) << c.name;
+    EXPECT_EQ(sink.text(), render_document(document::to_document(*flat), templates, settings, assets)) << c.name;
     EXPECT_EQ(sink.parts.size() > 1, c.in_parts) << c.name << ": " << sink.parts.size() << " parts";
   }
 }
