@@ -47,8 +47,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const NoFiles assets;
     const std::string page = scrivlet::render::render_document(document, templates, settings, assets);
     if (scrivlet::render::render_document(*flat, templates, settings, assets) != page) std::abort();
-    // Handed on after every section where the page goes out in parts.
-    if (scrivlet::render::FlatPage(*flat, templates, settings, assets).text(1) != page) std::abort();
+    // Handed on after every block where the page goes out in parts.
+    if (scrivlet::render::Page(*flat, templates, settings).text(assets, 1) != page) std::abort();
+    if (scrivlet::render::Page(document, templates, settings).text(assets, 1) != page) std::abort();
   }
   return 0;
 }

@@ -217,6 +217,19 @@ Result<document::Document> merge_sidecar(const BuildPlan& plan, const std::strin
   });
 }
 
+// The page's settings and templates are read in the base directory, where the directory switch
+// fails as rendering would; the page is then written from the start directory, in parts as it
+// is made where it can be, reading its style sheets and images in the base directory.
+template <class Source>
+Status write_page(const BuildPlan& plan, const Source& source) {
+  auto page = in_directory<render::Page>(plan.base_directory, [&]() -> Result<render::Page> {
+    return render::read_page(source, render::FsAssetResolver());
+  });
+  if (!page) return std::move(page).error();
+  const BaseDirectoryFiles files(plan);
+  return write_in_parts(plan.html_output, "output HTML file", [&](Sink& sink) { page->write(sink, files); });
+}
+
 // With a sidecar: the FINAL AST JSON when asked for, then the page, both from the merged tree.
 Status build_with_sidecar(const BuildPlan& plan, const std::string& sidecar_file, ParsedText parsed,
                           std::optional<inject::SidecarEntries> entries) {
@@ -227,15 +240,13 @@ Status build_with_sidecar(const BuildPlan& plan, const std::string& sidecar_file
       return written;
     }
   }
-  auto page = render_in_directory(plan.base_directory, *final_document);
+  Status written = write_page(plan, *final_document);
   leave_to_exit(std::move(*final_document));
-  if (!page) return std::move(page).error();
-  return write_output(plan.html_output, *page, "output HTML file");
+  return written;
 }
 
 // Without a sidecar the FINAL tree is the BASE tree, so its JSON and the page are made from
-// the flat form, and no tree is made at all. The page's files are read in the base directory;
-// the page is then written from the start directory, in parts as it is made where it can be.
+// the flat form, and no tree is made at all.
 Status build_without_sidecar(const BuildPlan& plan, const ParsedText& parsed) {
   // The directory is switched to and back where the merge would run, so that a failure to
   // switch stops the build at the same step as with a sidecar: before the FINAL AST JSON.
@@ -243,11 +254,7 @@ Status build_without_sidecar(const BuildPlan& plan, const ParsedText& parsed) {
   if (plan.final_json_output) {
     if (auto written = write_flat_json(*plan.final_json_output, parsed.flat, "FINAL AST JSON"); !written) return written;
   }
-  auto page = in_directory<render::FlatPage>(plan.base_directory, [&]() -> Result<render::FlatPage> {
-    return render::read_page_files(parsed.flat, render::FsAssetResolver());
-  });
-  if (!page) return std::move(page).error();
-  return write_in_parts(plan.html_output, "output HTML file", [&](Sink& sink) { page->write(sink); });
+  return write_page(plan, parsed.flat);
 }
 
 // The TEXT file parsed, the BASE AST JSON when asked for (written from the flat form), the

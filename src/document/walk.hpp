@@ -85,8 +85,13 @@ struct LeafEvent {
   const Node& node;
 };
 
-// Consumers derive from Events for the events they ignore.
+// Consumers derive from Events for the events they ignore. One that reads only the top-level
+// sections (an outline) says so, and is handed nothing else; one that reads no node ids but the
+// sections' (the page, the size bound) says so, and the flat form then makes none for its blocks
+// and items.
 struct Events {
+  static constexpr bool kTopSectionsOnly = false;
+  static constexpr bool kReadsBlockIds = true;
   void section_open(const SectionEvent&) {}
   void section_close(const SectionEvent&) {}
   void admonition_open(const AdmonitionEvent&) {}
@@ -145,7 +150,8 @@ void walk_flat_items(std::span<const FlatItem> items, const NumberedIds& ids, Co
   for (std::size_t at = 0; at < items.size(); ++at) {
     const std::size_t level = items[at].level;
     const std::size_t next_level = at + 1 < items.size() ? items[at + 1].level : 0;
-    std::string id = ids(at);
+    std::string id;
+    if constexpr (Consumer::kReadsBlockIds) id = ids(at);
     const ItemEvent item = event(at, id);
     consumer.item_open(item);
     if (item.has_children) {
@@ -155,7 +161,7 @@ void walk_flat_items(std::span<const FlatItem> items, const NumberedIds& ids, Co
     consumer.item_close(item);
     for (std::size_t closing = level; closing > next_level; --closing) {
       const std::size_t owner = open[closing - 1];
-      id = ids(owner);
+      if constexpr (Consumer::kReadsBlockIds) id = ids(owner);
       consumer.item_close(event(owner, id));
     }
   }
@@ -220,10 +226,15 @@ void walk(const FlatDocument& flat, Consumer& consumer) {
     const SectionEvent section{{0, k == 0},        s.level, s.number, s.title, section_id, s.blocks_end - block_at,
                                std::optional(s.line), nullptr, nullptr};
     consumer.section_open(section);
+    if constexpr (Consumer::kTopSectionsOnly) {
+      consumer.section_close(section);
+      continue;
+    }
     for (const std::size_t first_block = block_at; block_at < s.blocks_end; ++block_at) {
       const FlatBlock& b = flat.blocks[block_at];
       const Place place{1, block_at == first_block};
-      const std::string id = ids.next(b.kind);
+      std::string id;
+      if constexpr (Consumer::kReadsBlockIds) id = ids.next(b.kind);
       if (b.kind == FlatBlock::Kind::kParagraph) {
         consumer.paragraph(ParagraphEvent{place, b.text, id});
         continue;
@@ -233,7 +244,12 @@ void walk(const FlatDocument& flat, Consumer& consumer) {
       const ListEvent list{place, b.kind == FlatBlock::Kind::kBulletList ? ListKind::kBullet : ListKind::kOrdered, id,
                            !items.empty()};
       consumer.list_open(list);
-      detail::walk_flat_items(items, ids.items(), consumer);
+      if constexpr (Consumer::kReadsBlockIds) {
+        detail::walk_flat_items(items, ids.items(), consumer);
+      } else {
+        static const NumberedIds kUnread("", {});
+        detail::walk_flat_items(items, kUnread, consumer);
+      }
       consumer.list_close(list);
     }
     consumer.section_close(section);
@@ -270,11 +286,13 @@ void walk(std::span<const Node> blocks, Consumer& consumer) {
     if (const auto* section = node.get_if<SectionNode>()) {
       const SectionEvent event = detail::section_event(*section, place);
       consumer.section_open(event);
-      if (section->children.empty()) {
+      if (section->children.empty() || Consumer::kTopSectionsOnly) {
         consumer.section_close(event);
       } else {
         levels.push_back({section->children, 0, &node});  // level is not used after this
       }
+    } else if constexpr (Consumer::kTopSectionsOnly) {
+      continue;
     } else if (const auto* admonition = node.get_if<AdmonitionNode>()) {
       const AdmonitionEvent event{place, *admonition};
       consumer.admonition_open(event);

@@ -1,8 +1,8 @@
 #pragma once
-// Block rendering: the nodes of the tree written into the page through their templates and
-// component switches. A section or admonition that holds blocks waits on an explicit stack
-// while its blocks are written in place, so neither the stack nor the time grows with the
-// depth of nesting beyond the page itself.
+// Block rendering: a consumer of a document's walk that writes each block into the page through
+// its template and component switch. A section or an admonition is filled up to its content
+// slot when it opens, its blocks are written in place, and the fill is finished when it closes,
+// so neither the stack nor the time grows with the depth of nesting beyond the page itself.
 
 #include <functional>
 #include <optional>
@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "document/document.hpp"
-#include "document/flat_document.hpp"
+#include "document/walk.hpp"
 #include "render/assets.hpp"
 #include "render/fills.hpp"
 #include "render/settings.hpp"
@@ -33,48 +33,60 @@ struct BlockSwitches {
   bool section, paragraph, bullet_list, ordered_list, list_item, figure, code_block, table, admonition;
 };
 
-class BlockWriter {
+class BlockWriter : public document::Events {
  public:
-  // Called after each section of a parsed text: where the page may go out in parts.
+  static constexpr bool kReadsBlockIds = false;
+
+  // Called where what the page holds may be handed on: after each top-level block, and after a
+  // deeper block or a table's row where every fill still open holds its content once, so that
+  // nothing written before is read again. Null: the page is made whole.
   using Flush = std::function<void()>;
 
   BlockWriter(PageText& page, const fills::FillCuts& cuts, const RenderSettings& settings, const AssetResolver& assets,
               Flush flush = {});
 
-  // Writes the blocks one after the other, each as its kind and switch make it.
-  void write(std::span<const document::Node> blocks);
-  // The same for a parsed text's sections and their blocks.
-  void write(const document::FlatDocument& flat);
+  void section_open(const document::SectionEvent& e);
+  void section_close(const document::SectionEvent& e);
+  void admonition_open(const document::AdmonitionEvent& e);
+  void admonition_close(const document::AdmonitionEvent& e);
+  void paragraph(const document::ParagraphEvent& e);
+  void list_open(const document::ListEvent& e);
+  void list_close(const document::ListEvent& e);
+  void item_open(const document::ItemEvent& e);
+  void item_close(const document::ItemEvent& e);
+  void figure(const document::LeafEvent<document::FigureNode>& e);
+  void code_block(const document::LeafEvent<document::CodeBlockNode>& e);
+  void table(const document::LeafEvent<document::TableNode>& e);
+  // A cover block renders empty, whatever the switches say.
 
  private:
-  // Blocks being written; when they belong to a section or admonition, its fill waits for
-  // them at its content slot.
-  struct Frame {
-    std::span<const document::Node> blocks;
-    std::size_t next;
-    const document::Node* owner;
+  // A section or admonition whose blocks are being written: its fill waits at its content slot
+  // (none when the section is switched off: its blocks stand alone).
+  struct Open {
+    std::optional<FillWriter> fill;
+    bool content_once;  // its content stands once in its fill, or it has no fill
+  };
+  // The list being written: its fill waits at its items slot; items are written where on.
+  struct List {
+    document::ListKind kind;
+    bool on;
+    bool items_on;
     std::optional<FillWriter> fill;
   };
 
-  void open(const document::Node& node);
-  template <class Values>
-  void open_fill(const document::Node& owner, const TemplateCut& cut, const Values& values, int content_slot,
-                 const std::vector<document::Node>& blocks);
-  void close(Frame& frame);
-  void write_paragraph(std::string_view text);
-  void write_list(const std::vector<document::ListItemNode>& items, bool bullet);
-  void write_list(std::span<const document::FlatItem> items, bool bullet);
-  template <class WriteItems>
-  void write_list_fill(bool bullet, const WriteItems& write_items);
-  void write_figure(const document::FigureNode& figure);
-  void write_code_block(const document::CodeBlockNode& code);
+  bool muted() const { return muted_ > 0; }
+  void block_done(std::size_t depth);
+  bool may_flush_inside() const;
 
   PageText& page_;
   const fills::FillCuts& cuts_;
   const AssetResolver& assets_;
   const BlockSwitches on_;
   Flush flush_;
-  std::vector<Frame> frames_;
+  std::vector<Open> open_;
+  std::optional<List> list_;
+  std::size_t muted_ = 0;      // blocks open inside an admonition switched off, which writes none
+  std::size_t repeating_ = 0;  // fills in open_ that hold their content other than once
 };
 
 // The HTML of a node alone, or what its switched-off component leaves.

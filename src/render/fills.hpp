@@ -22,18 +22,30 @@ enum LayoutSlot { kLayoutOutlineTitle, kLayoutOutline, kLayoutContent, kLayoutBo
 
 inline constexpr std::array<std::string_view, 4> kHeader = {"{HEADER_SVG_SRC}", "{HEADER_LEFT}", "{HEADER_CENTER}",
                                                             "{HEADER_RIGHT}"};
+enum HeaderSlot { kHeaderLogo, kHeaderLeft, kHeaderCenter, kHeaderRight };
 
 inline constexpr std::array<std::string_view, 6> kSection = {"{LEVEL}",  "{ANCHOR}", "{HLEVEL}",
                                                              "{SECNUM}", "{TITLE}",  "{CONTENT}"};
 enum SectionSlot { kSectionLevel, kSectionAnchor, kSectionHeading, kSectionNumber, kSectionTitle, kSectionContent };
 
 inline constexpr std::array<std::string_view, 1> kParagraph = {"{TEXT}"};
+enum ParagraphSlot { kParagraphText };
 
 inline constexpr std::array<std::string_view, 4> kList = {"{TAG}", "{LIST_CLASS}", "{ITEMS}", "{CONTENT}"};
 enum ListSlot { kListTag, kListClass, kListItems, kListContent };
 
 inline constexpr std::array<std::string_view, 7> kFigure = {
     "{SRC}", "{ALT}", "{WIDTH_ATTR}", "{CAPTION}", "{FIGURE_SRC}", "{FIGURE_ALT}", "{FIGURE_CAPTION}"};
+// The last three are the first two again and the caption's text without its element.
+enum FigureSlot {
+  kFigureSrc,
+  kFigureAlt,
+  kFigureWidthAttr,
+  kFigureCaption,
+  kFigureSrcCopy,
+  kFigureAltCopy,
+  kFigureCaptionText
+};
 
 inline constexpr std::array<std::string_view, 4> kCodeBlock = {"{CAPTION}", "{LANGUAGE}", "{CONTENT}", "{CODE}"};
 enum CodeBlockSlot { kCodeCaption, kCodeLanguage, kCodeContent, kCodeCopy };

@@ -3,8 +3,9 @@
 #include <array>
 
 #include "common/utf8.hpp"
-#include "document/node_ids.hpp"
+#include "document/walk.hpp"
 #include "render/inline.hpp"
+#include "render/markup.hpp"
 
 namespace scrivlet::render {
 
@@ -68,126 +69,134 @@ std::string slugify(std::string_view text) {
   return out;
 }
 
-SectionHead section_head(const document::SectionNode& section) {
-  return {section.level, section.number, section.title, section.node_id};
-}
-
-SectionHead section_head(const document::FlatSection& section, std::string& id_storage) {
-  id_storage = document::section_node_id(section.number);
-  return {section.level, section.number, section.title, id_storage};
-}
-
-void append_section_anchor(std::string& out, const SectionHead& section) {
+void append_section_anchor(std::string& out, std::string_view node_id, std::string_view number,
+                           std::string_view title) {
   SlugWriter slug(out);
-  if (!section.node_id.empty()) {
-    slug.add(section.node_id);
+  if (!node_id.empty()) {
+    slug.add(node_id);
   } else {
-    slug.add(section.number);
+    slug.add(number);
     slug.add("-");
-    slug.add(section.title);
+    slug.add(title);
   }
   slug.finish();
 }
 
 std::string section_anchor(const document::SectionNode& section) {
   std::string out;
-  append_section_anchor(out, section_head(section));
+  append_section_anchor(out, section.node_id, section.number, section.title);
   return out;
 }
 
 namespace {
 
-void append_outline_link(std::string& out, const SectionHead& section) {
-  out += "<a class=\"svt-outline-link\" href=\"#";
-  append_section_anchor(out, section);  // an anchor holds nothing to escape
-  out += "\">";
-  append_escaped_html(out, section.number);
-  out += ' ';
-  append_escaped_html(out, section.title);
-  out += "</a>";
+// What an outline entry shows of its section.
+struct Entry {
+  std::string_view node_id;
+  std::string_view number;
+  std::string_view title;
+};
+
+template <class Out>
+void outline_link(Out& out, const Entry& section) {
+  out.literal("<a class=\"svt-outline-link\" href=\"#");
+  section_anchor(out, section.node_id, section.number, section.title);  // nothing to escape
+  out.literal("\">");
+  out.escaped(section.number);
+  out.literal(" ");
+  out.escaped(section.title);
+  out.literal("</a>");
 }
 
-// The outline's lists are written as the entries come, in source order. An entry is written
-// once the next one shows whether it has children: one a level deeper opens its list.
-class OutlineWriter {
+// The outline's lists are written as the top-level sections come, in document order. An entry
+// is written once the next one shows whether it has children: one a level deeper opens its list.
+// The sections' number and title are views into the document, which outlives the writer.
+template <class Out>
+class OutlineWriter : public document::Events {
  public:
-  OutlineWriter(std::string& out, unsigned limit) : out_(out), limit_(limit) {}
+  static constexpr bool kTopSectionsOnly = true;
 
-  // Reads the head's views only while it is called.
-  void add(const SectionHead& section) {
+  OutlineWriter(Out& out, std::optional<std::uint8_t> max_depth)
+      : out_(out), limit_(!max_depth ? 2 : (*max_depth <= 1 ? 1 : *max_depth)) {
+    out_.literal("<ul class=\"svt-outline-tree\">");
+  }
+
+  void section_open(const document::SectionEvent& section) {
+    if (section.place.depth > 0) return;
     const unsigned level = section.level == 0 ? 1u : section.level;
     if (pending_) {
       if (level > pending_level_ + 1) return;  // skips a level: left out
       write_pending(level == pending_level_ + 1);
     }
-    for (; level < depth_; --depth_) out_ += "</ul></details></li>";
+    for (; level < depth_; --depth_) out_.literal(kCloseLevel);
     if (level > depth_) return;  // no entry one level up to go under
-    pending_ = section;
-    pending_id_.assign(section.node_id);
-    pending_->node_id = pending_id_;
+    pending_id_.assign(section.node_id);  // a walk's views may last one event
+    pending_.emplace(Entry{pending_id_, section.number, section.title});
     pending_level_ = level;
   }
 
   void finish() {
     if (pending_) write_pending(false);
-    for (; depth_ > 1; --depth_) out_ += "</ul></details></li>";
+    for (; depth_ > 1; --depth_) out_.literal(kCloseLevel);
+    out_.literal("</ul>");
   }
 
  private:
+  static constexpr std::string_view kCloseLevel = "</ul></details></li>";
+
   void write_pending(bool has_children) {
-    out_ += "<li>";
+    out_.literal("<li>");
     if (has_children) {
-      out_ += pending_level_ < limit_ ? "<details open>" : "<details>";
-      out_ += "<summary><div class=\"svt-outline-row\"><span class=\"svt-outline-toggle\" aria-hidden=\"true\"></span>";
-      append_outline_link(out_, *pending_);
-      out_ += "</div></summary><ul>";
+      out_.literal(pending_level_ < limit_ ? "<details open>" : "<details>");
+      out_.literal("<summary><div class=\"svt-outline-row\"><span class=\"svt-outline-toggle\" aria-hidden=\"true\"></span>");
+      outline_link(out_, *pending_);
+      out_.literal("</div></summary><ul>");
       depth_ = pending_level_ + 1;
     } else {
-      out_ += "<div class=\"svt-outline-row\"><span class=\"svt-outline-spacer\" aria-hidden=\"true\"></span>";
-      append_outline_link(out_, *pending_);
-      out_ += "</div></li>";
+      out_.literal("<div class=\"svt-outline-row\"><span class=\"svt-outline-spacer\" aria-hidden=\"true\"></span>");
+      outline_link(out_, *pending_);
+      out_.literal("</div></li>");
     }
     pending_.reset();
   }
 
-  std::string& out_;
+  Out& out_;
   unsigned limit_;
   unsigned depth_ = 1;  // the level of the entries of the list being written
-  std::optional<SectionHead> pending_;  // its id in pending_id_; the other views outlive the writer
+  std::optional<Entry> pending_;
   std::string pending_id_;
   unsigned pending_level_ = 0;
 };
 
-}  // namespace
-
-namespace {
-
-// The outline's list around the entries that add(writer) gives.
-template <class AddEntries>
-void append_outline_list(std::string& out, std::optional<std::uint8_t> max_depth, const AddEntries& add) {
-  const unsigned limit = !max_depth ? 2 : (*max_depth <= 1 ? 1 : *max_depth);
-  out += "<ul class=\"svt-outline-tree\">";
-  OutlineWriter writer(out, limit);
-  add(writer);
+template <class Out, class Source>
+void outline(Out& out, const Source& source, std::optional<std::uint8_t> max_depth) {
+  OutlineWriter<Out> writer(out, max_depth);
+  document::walk(source, writer);
   writer.finish();
-  out += "</ul>";
 }
 
 }  // namespace
 
 void append_outline(std::string& out, std::span<const document::Node> blocks, std::optional<std::uint8_t> max_depth) {
-  append_outline_list(out, max_depth, [&](OutlineWriter& writer) {
-    for (const document::Node& block : blocks) {
-      if (const auto* section = block.get_if<document::SectionNode>()) writer.add(section_head(*section));
-    }
-  });
+  HtmlOut html{out};
+  outline(html, blocks, max_depth);
 }
 
 void append_outline(std::string& out, const document::FlatDocument& flat, std::optional<std::uint8_t> max_depth) {
-  append_outline_list(out, max_depth, [&](OutlineWriter& writer) {
-    std::string id;
-    for (const document::FlatSection& section : flat.sections) writer.add(section_head(section, id));
-  });
+  HtmlOut html{out};
+  outline(html, flat, max_depth);
+}
+
+std::size_t outline_bound(std::span<const document::Node> blocks, std::optional<std::uint8_t> max_depth) {
+  CountOut count;
+  outline(count, blocks, max_depth);
+  return count.size;
+}
+
+std::size_t outline_bound(const document::FlatDocument& flat, std::optional<std::uint8_t> max_depth) {
+  CountOut count;
+  outline(count, flat, max_depth);
+  return count.size;
 }
 
 }  // namespace scrivlet::render

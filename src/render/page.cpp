@@ -8,10 +8,12 @@
 #include "common/address_space.hpp"
 #include "common/lines.hpp"
 #include "common/utf8.hpp"
+#include "document/walk.hpp"
 #include "render/blocks.hpp"
 #include "render/fills.hpp"
 #include "render/image.hpp"
 #include "render/inline.hpp"
+#include "render/markup.hpp"
 #include "render/outline.hpp"
 #include "render/size_bound.hpp"
 #include "render/template_cut.hpp"
@@ -30,24 +32,6 @@ bool reserve_room(std::string& out, std::size_t room) {
   } catch (const std::bad_alloc&) {
   }
   return false;
-}
-
-// A page is rendered from a tree or from a parsed text's flat form: the head's fields and the
-// top-level blocks of each.
-const document::Document& head_of(const document::Document& document) { return document; }
-const document::Document& head_of(const document::FlatDocument& flat) { return flat.head; }
-std::span<const document::Node> blocks_of(const document::Document& document) { return document.children; }
-const document::FlatDocument& blocks_of(const document::FlatDocument& flat) { return flat; }
-
-// Room for the page, reserved before it is written: from the bound that reads no text where
-// the address space has no limit, else from the one that reads every text. Where neither can
-// be had, the page grows as it is written.
-template <class Source>
-void reserve_page_room(std::string& out, const Source& source, const FillCuts& cuts, const RenderSettings& settings) {
-  if (address_space_unlimited() && reserve_room(out, page_room(source, cuts, settings, TextCount::kWorstCase))) {
-    return;
-  }
-  reserve_room(out, page_room(source, cuts, settings, TextCount::kStops));
 }
 
 // The cover's metadata when it has any, else the document's own.
@@ -152,16 +136,21 @@ std::string finish_page(PageText& page, const FillCuts& cuts, const TemplateSet&
   return tpl(tpl_with_owned_value(before, kBase[kBaseBody], std::move(body)), std::span(pairs).subspan(kBaseBody + 1));
 }
 
+const document::Document& head_of(const document::Document& document) { return document; }
+const document::Document& head_of(const document::FlatDocument& flat) { return flat.head; }
+std::span<const document::Node> blocks_of(const document::Document& document) { return document.children; }
+const document::FlatDocument& blocks_of(const document::FlatDocument& flat) { return flat; }
+
 // The intro and the blocks, inside the layout when the outline is shown: the layout's text
 // before its content slot is written first, the body in place, then the rest.
 template <class Source>
 void write_body(PageText& page, const FillCuts& cuts, const Source& source, const RenderSettings& settings,
-                const AssetResolver& assets, const BlockWriter::Flush& flush = {}) {
+                const AssetResolver& assets, const BlockWriter::Flush& flush) {
   const PageParts parts(settings);
   BlockWriter blocks(page, cuts, settings, assets, flush);
   const auto intro_and_blocks = [&] {
     if (parts.intro) append_document_intro(page.text(), head_of(source));
-    blocks.write(blocks_of(source));
+    document::walk(blocks_of(source), blocks);
   };
   if (!parts.outline) return intro_and_blocks();
   // The outline title is the author's own markup: not escaped.
@@ -180,8 +169,8 @@ void write_body(PageText& page, const FillCuts& cuts, const Source& source, cons
   layout.finish(values);
 }
 
-// The values of the base template's pairs but the body: the header ribbon (its logo read
-// after the body's images) and the style sheets, read last and in this order.
+// The values of the base template's pairs but the body: the header ribbon and the style sheets,
+// read in this order.
 std::vector<std::string> base_values(const document::Document& document, const FillCuts& cuts,
                                      const RenderSettings& settings, const AssetResolver& assets) {
   const CssPaths& css = settings.css;
@@ -197,21 +186,6 @@ std::vector<std::string> base_values(const document::Document& document, const F
   return values;
 }
 
-// The page is written front to back into one buffer. Room beyond what the page needs is
-// address space only, never touched, so a generous bound costs no memory, while growing the
-// buffer would hold the old and the new copy at once. values() gives the base template's
-// values; it is called once the body is written, so that the header's logo and the style
-// sheets are read after the body's images.
-template <class Source, class Values>
-std::string whole_page(const Source& source, const FillCuts& cuts, const TemplateSet& templates,
-                       const RenderSettings& settings, const AssetResolver& assets, const Values& values) {
-  std::string out;
-  reserve_page_room(out, source, cuts, settings);
-  PageText page(out, cuts.names);
-  write_body(page, cuts, source, settings, assets);
-  return finish_page(page, cuts, templates, values());
-}
-
 bool has_brace(std::string_view text) { return text.find('{') != std::string_view::npos; }
 
 // True when a template's own text holds no "{": filled with values that hold none, it gives a
@@ -223,82 +197,91 @@ bool braceless_text(const TemplateCut& cut) {
   return true;
 }
 
-// True when the page of a parsed text can go out in parts as it is written: no text of the
-// body holds a "{", so no value holds or opens a placeholder, no fill falls back to tpl and
-// the base's body is inert; and the layout's fill, the one fill that is open while parts go
-// out, gives its pieces and holds its content once, so that nothing it wrote before is read
-// again. A section's, a paragraph's and a list's fill each end before the page is handed on.
-bool can_write_in_parts(const document::FlatDocument& flat, const FillCuts& cuts, const RenderSettings& settings) {
+// Finds a "{" in any text that the blocks of a tree write into the page.
+class BraceFinder : public document::Events {
+ public:
+  bool found = false;
+
+  void section_open(const document::SectionEvent& e) { see(e.number, e.title); }
+  void admonition_open(const document::AdmonitionEvent& e) {
+    see(e.node.level);
+    if (const std::string* hint = admonition_title_hint(e.node)) see(*hint);
+  }
+  void paragraph(const document::ParagraphEvent& e) { see(e.text); }
+  void item_open(const document::ItemEvent& e) { see(e.text); }
+  void figure(const document::LeafEvent<document::FigureNode>& e) {
+    see(e.node.src, e.node.alt, e.node.caption, e.node.width);
+  }
+  void code_block(const document::LeafEvent<document::CodeBlockNode>& e) {
+    see(e.node.content, e.node.language, e.node.caption);
+  }
+  void table(const document::LeafEvent<document::TableNode>& e) {
+    see(e.node.data_source, e.node.caption);
+    if (e.node.columns) {
+      for (const std::string& name : *e.node.columns) see(name);
+    }
+  }
+
+  void see(std::string_view text) { found = found || has_brace(text); }
+  void see(const std::string& text) { see(std::string_view(text)); }
+  void see(const std::optional<std::string>& text) {
+    if (text) see(std::string_view(*text));
+  }
+  template <class First, class... Rest>
+    requires(sizeof...(Rest) > 0)
+  void see(const First& first, const Rest&... rest) {
+    see(first);
+    (see(rest), ...);
+  }
+};
+
+// True when no text of the body holds a "{".
+bool braceless_body(const document::FlatDocument& flat) { return !has_brace(flat.source); }
+bool braceless_body(const document::Document& document) {
+  BraceFinder finder;
+  finder.see(document.title, document.subtitle, document.description);
+  for (const auto& [key, value] : document.metadata) finder.see(key, value);
+  document::walk(std::span<const document::Node>(document.children), finder);
+  return !finder.found;
+}
+
+// True when the page can go out in parts as it is written: no text of the body holds a "{", so
+// no value holds or opens a placeholder, no fill falls back to tpl and the base's body is inert;
+// and the layout's fill, the one fill that is open while parts go out, gives its pieces and
+// holds its content once, so that nothing it wrote before is read again.
+template <class Source>
+bool can_write_in_parts(const Source& source, const FillCuts& cuts, const RenderSettings& settings) {
   const TemplateCut& layout = cuts.layout;
   if (PageParts(settings).outline &&
       (has_brace(settings.outline_title) || !braceless_text(layout) || !layout.sliceable() ||
        layout.slot_count() > FillWriter::kMaxSlots || layout.occurrences(kLayoutContent) != 1)) {
     return false;
   }
-  // Every text of the body comes from the source.
-  return braceless_text(cuts.section) && braceless_text(cuts.paragraph) && braceless_text(cuts.list) &&
-         !has_brace(flat.source);
+  for (const TemplateCut* cut : {&cuts.section, &cuts.paragraph, &cuts.list, &cuts.figure, &cuts.code_block,
+                                 &cuts.admonition, &cuts.table}) {
+    if (!braceless_text(*cut)) return false;
+  }
+  return braceless_body(source);
 }
 
-}  // namespace
-
-std::string render_document(const document::Document& document, const TemplateSet& templates, const RenderSettings& settings,
-                            const AssetResolver& assets) {
-  const FillCuts cuts(templates);
-  return whole_page(document, cuts, templates, settings, assets,
-                    [&] { return base_values(document, cuts, settings, assets); });
-}
-
-FlatPage::FlatPage(const document::FlatDocument& flat, TemplateSet templates, RenderSettings settings,
-                   const AssetResolver& assets)
-    : flat_(&flat),
-      templates_(std::move(templates)),
-      settings_(std::move(settings)),
-      base_values_(base_values(flat.head, FillCuts(templates_), settings_, assets)) {}
-
-namespace {
-
-// A parsed text's blocks read no file (they hold no images); should one ever try, it falls back.
-class NoFiles final : public AssetResolver {
- public:
-  Result<std::string> read_text(const std::string& path) const override { return read_bytes(path); }
-  Result<std::string> read_bytes(const std::string&) const override { return Error("not read while writing"); }
-};
-
-// The base fill's head and tail where the page of a parsed text can go out in parts.
-std::optional<BaseAround> parts_around(const document::FlatDocument& flat, const FillCuts& cuts,
-                                       const RenderSettings& settings, std::span<const std::string> values) {
-  if (!can_write_in_parts(flat, cuts, settings)) return std::nullopt;
-  return base_around(cuts, values);
-}
-
-// Room for all that the page of a parsed text holds at once while it goes out in parts, so
-// that its buffer never grows once a part has gone out: running out of memory then ends the
-// run before the file is touched. The base fill's head and tail are counted apart, as they
-// hold the style sheets. As for a whole page, the bound that reads no text where the address
-// space has no limit, else the one that reads every text; false where neither can be had.
-bool reserve_parts_room(std::string& out, std::size_t part, const BaseAround& around,
-                        const document::FlatDocument& flat, const FillCuts& cuts, const RenderSettings& settings) {
+// Room for all that the page holds at once while it goes out in parts, so that its buffer never
+// grows once a part has gone out: running out of memory then ends the run before the file is
+// touched. The base fill's head and tail are counted apart, as they hold the style sheets. The
+// bound that reads no text where the address space has no limit, else the one that reads every
+// text; false where neither can be had.
+template <class Source>
+bool reserve_parts_room(std::string& out, std::size_t part, const BaseAround& around, const Source& source,
+                        const FillCuts& cuts, const RenderSettings& settings) {
   const auto room = [&](TextCount count) {
-    const std::size_t bound = page_parts_bound(flat, cuts, settings, part, count);
-    const std::size_t base = around.head.size() + around.tail.size();
-    return bound > SIZE_MAX - base ? SIZE_MAX : bound + base;
+    return add_sizes(page_parts_bound(source, cuts, settings, part, count), around.head.size() + around.tail.size());
   };
   return (address_space_unlimited() && reserve_room(out, room(TextCount::kWorstCase))) ||
          reserve_room(out, room(TextCount::kStops));
 }
 
-// The page in parts into out, its room reserved: the head, then the body, handed on after
-// each section once `part` bytes have gathered, then the tail.
-void write_parts(Sink& sink, std::size_t part, std::string& out, const BaseAround& around,
-                 const document::FlatDocument& flat, const FillCuts& cuts, const RenderSettings& settings) {
-  const NoFiles assets;
-  PageText page(out, cuts.names);
-  out = around.head;
-  write_body(page, cuts, flat, settings, assets, [&] { page.flush(sink, part); });
-  out += around.tail;
-  sink.write(out);
-}
+// The bound that reads every text is at most this many times a page that fits: escaping makes at
+// most six bytes of one, and a page holds its templates' text besides.
+constexpr std::size_t kRoomOverPage = 8;
 
 // Gathers the parts of a page.
 struct StringSink final : Sink {
@@ -308,68 +291,118 @@ struct StringSink final : Sink {
 
 }  // namespace
 
-std::string FlatPage::whole(const FillCuts& cuts) const {
-  const NoFiles assets;
-  return whole_page(*flat_, cuts, templates_, settings_, assets,
-                    [&]() -> const std::vector<std::string>& { return base_values_; });
-}
+Page::Page(const document::Document& tree, TemplateSet templates, RenderSettings settings)
+    : tree_(&tree), templates_(std::move(templates)), settings_(std::move(settings)) {}
 
-bool FlatPage::write_in_parts(Sink& sink, std::size_t part, const FillCuts& cuts) const {
-  const auto around = parts_around(*flat_, cuts, settings_, base_values_);
+Page::Page(const document::FlatDocument& flat, TemplateSet templates, RenderSettings settings)
+    : flat_(&flat), templates_(std::move(templates)), settings_(std::move(settings)) {}
+
+template <class Source>
+std::optional<std::string> Page::write_source(const Source& source, Sink& sink, const AssetResolver& files,
+                                              std::size_t part) const {
+  const FillCuts cuts(templates_);
+  const document::Document& head = head_of(source);
+  std::optional<std::vector<std::string>> values;
+  if (can_write_in_parts(source, cuts, settings_)) {
+    // The base fill's head holds the style sheets: they are read before the blocks' images.
+    values = base_values(head, cuts, settings_, files);
+    std::string out;
+    auto around = base_around(cuts, *values);
+    if (around && reserve_parts_room(out, part, *around, source, cuts, settings_)) {
+      PageText page(out, cuts.names);
+      out = around->head;
+      write_body(page, cuts, source, settings_, files, [&] { page.flush(sink, part); });
+      out += around->tail;
+      sink.write(out);
+      return std::nullopt;
+    }
+  }
+  // Made whole: the page is written front to back into one buffer, reserved from a bound of its
+  // length. Room beyond what the page needs is address space only, never touched, while growing
+  // the buffer would hold the old and the new copy at once. A page that cannot fit in what the
+  // process may have fails at once, before any of it is written.
+  const std::size_t room = page_room(source, cuts, settings_, TextCount::kStops);
+  if (room / kRoomOverPage > memory_ceiling()) throw std::bad_alloc();
   std::string out;
-  if (!around || !reserve_parts_room(out, part, *around, *flat_, cuts, settings_)) return false;
-  write_parts(sink, part, out, *around, *flat_, cuts, settings_);
-  return true;
+  if (!address_space_unlimited() || !reserve_room(out, page_room(source, cuts, settings_, TextCount::kWorstCase))) {
+    reserve_room(out, room);
+  }
+  PageText page(out, cuts.names);
+  write_body(page, cuts, source, settings_, files, {});
+  // The header's logo and the style sheets are read after the body's images.
+  if (!values) values = base_values(head, cuts, settings_, files);
+  return finish_page(page, cuts, templates_, *values);
 }
 
-void FlatPage::write(Sink& sink, std::size_t part) const {
-  const FillCuts cuts(templates_);
-  if (!write_in_parts(sink, part, cuts)) sink.write(whole(cuts));
+void Page::write(Sink& sink, const AssetResolver& files, std::size_t part) const {
+  auto whole = tree_ != nullptr ? write_source(*tree_, sink, files, part) : write_source(*flat_, sink, files, part);
+  if (whole) sink.write(*whole);
 }
 
-std::string FlatPage::text(std::size_t part) const {
-  const FillCuts cuts(templates_);
+std::string Page::text(const AssetResolver& files, std::size_t part) const {
   StringSink sink;
-  if (write_in_parts(sink, part, cuts)) return std::move(sink.text);
-  return whole(cuts);
+  auto whole = tree_ != nullptr ? write_source(*tree_, sink, files, part) : write_source(*flat_, sink, files, part);
+  return whole ? std::move(*whole) : std::move(sink.text);
+}
+
+std::string render_document(const document::Document& document, const TemplateSet& templates,
+                            const RenderSettings& settings, const AssetResolver& assets) {
+  return Page(document, templates, settings).text(assets);
 }
 
 std::string render_document(const document::FlatDocument& flat, const TemplateSet& templates,
                             const RenderSettings& settings, const AssetResolver& assets) {
-  return FlatPage(flat, templates, settings, assets).text();
+  return Page(flat, templates, settings).text(assets);
 }
 
-void append_document_intro(std::string& out, const document::Document& document) {
-  out += "<section class=\"svt-doc-intro\"><h1>";
-  append_escaped_html(out, document.title);
-  out += "</h1>";
+namespace {
+
+// The intro section: title, subtitle, description and the metadata list.
+template <class Out>
+void document_intro(Out& out, const document::Document& document) {
+  out.literal("<section class=\"svt-doc-intro\"><h1>");
+  out.escaped(document.title);
+  out.literal("</h1>");
   if (document.subtitle) {
-    out += "<p class=\"cover-subtitle\" style=\"color:#5a6676;\">";
-    append_escaped_html(out, *document.subtitle);
-    out += "</p>";
+    out.literal("<p class=\"cover-subtitle\" style=\"color:#5a6676;\">");
+    out.escaped(*document.subtitle);
+    out.literal("</p>");
   }
   if (document.description) {
-    out += "<p class=\"svt-paragraph\">";
+    out.literal("<p class=\"svt-paragraph\">");
     // Escaping leaves line feeds alone: each becomes a line break.
     LineReader lines(*document.description, LineEnds::EveryLineFeed);
     for (bool first = true; const auto line = lines.next(); first = false) {
-      if (!first) out += "<br/>\n";
-      append_escaped_html(out, *line);
+      if (!first) out.literal(kLineBreak);
+      out.escaped(*line);
     }
-    out += "</p>";
+    out.literal("</p>");
   }
   if (!document.metadata.empty()) {
-    out += "<ul class=\"svt-doc-meta\">";
+    out.literal("<ul class=\"svt-doc-meta\">");
     for (const auto& [key, value] : document.metadata) {
-      out += "<li><strong>";
-      append_escaped_html(out, key);
-      out += "</strong>: ";
-      append_escaped_html(out, value);
-      out += "</li>";
+      out.literal("<li><strong>");
+      out.escaped(key);
+      out.literal("</strong>: ");
+      out.escaped(value);
+      out.literal("</li>");
     }
-    out += "</ul>";
+    out.literal("</ul>");
   }
-  out += "</section>";
+  out.literal("</section>");
+}
+
+}  // namespace
+
+void append_document_intro(std::string& out, const document::Document& document) {
+  HtmlOut html{out};
+  document_intro(html, document);
+}
+
+std::size_t document_intro_bound(const document::Document& document) {
+  CountOut count;
+  document_intro(count, document);
+  return count.size;
 }
 
 std::string resolve_placeholder(const std::string& value, const document::Document& document) {

@@ -2,6 +2,7 @@
 // Page assembly: body, document intro, outline layout, header ribbon, style sheets, base template.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,43 +16,46 @@
 
 namespace scrivlet::render {
 
+// A page with its templates and settings, ready to be written: every other file it reads (style
+// sheets, the header's logo, the blocks' images) is read through the resolver it is written
+// with. Keeps the document, which must outlive it.
+class Page {
+ public:
+  Page(const document::Document& tree, TemplateSet templates, RenderSettings settings);
+  Page(const document::FlatDocument& flat, TemplateSet templates, RenderSettings settings);
+
+  // Writes the page: in parts of about `part` bytes as it is made where nothing written before
+  // a block ends is needed again (no text of the document and no block template's own text
+  // holds a "{", and the layout's content stands once in its template) and room for the most
+  // it holds at once can be had before the first part goes out; else made whole and written
+  // once, or, where it cannot fit in what the process may have, std::bad_alloc at once.
+  void write(Sink& sink, const AssetResolver& files, std::size_t part = kSinkPart) const;
+  // The page as one text.
+  std::string text(const AssetResolver& files, std::size_t part = kSinkPart) const;
+
+ private:
+  // Writes the page in parts and returns none, or returns it made whole.
+  template <class Source>
+  std::optional<std::string> write_source(const Source& source, Sink& sink, const AssetResolver& files,
+                                          std::size_t part) const;
+
+  const document::Document* tree_ = nullptr;
+  const document::FlatDocument* flat_ = nullptr;
+  TemplateSet templates_;
+  RenderSettings settings_;
+};
+
 // The whole page for a document with its templates and settings; never fails.
-std::string render_document(const document::Document& document, const TemplateSet& templates, const RenderSettings& settings,
-                            const AssetResolver& assets);
+std::string render_document(const document::Document& document, const TemplateSet& templates,
+                            const RenderSettings& settings, const AssetResolver& assets);
 // The same page for a parsed text, read from its flat form.
 std::string render_document(const document::FlatDocument& flat, const TemplateSet& templates,
                             const RenderSettings& settings, const AssetResolver& assets);
 
-// The page of a parsed text with every file it reads already read, so that it can be written
-// later without them: the header's logo and the style sheets, in the order render_document
-// reads them (the blocks of a parsed text read none).
-class FlatPage {
- public:
-  FlatPage(const document::FlatDocument& flat, TemplateSet templates, RenderSettings settings,
-           const AssetResolver& assets);
-
-  // Writes the page, the same bytes as render_document: in parts of about `part` bytes as it
-  // is made where nothing written before a section ends is needed again (no text of the
-  // document and no block template's own text holds a "{", and the layout's content stands
-  // once in its template) and room for the most it holds at once can be had before the first
-  // part goes out, else made whole and written once.
-  void write(Sink& sink, std::size_t part = kSinkPart) const;
-  // The page as one text: made whole, or gathered from its parts.
-  std::string text(std::size_t part = kSinkPart) const;
-
- private:
-  std::string whole(const fills::FillCuts& cuts) const;
-  // Writes the page in parts and true where it can go out so, else false with nothing written.
-  bool write_in_parts(Sink& sink, std::size_t part, const fills::FillCuts& cuts) const;
-
-  const document::FlatDocument* flat_;
-  TemplateSet templates_;
-  RenderSettings settings_;
-  std::vector<std::string> base_values_;
-};
-
 // The intro section: title, subtitle, description and the metadata list.
 void append_document_intro(std::string& out, const document::Document& document);
+// At least its length, from the same writer.
+std::size_t document_intro_bound(const document::Document& document);
 
 // A header setting: "{metadata.author}" and its kin (alone, spaces around allowed) become
 // the document's value; any other text stays as written.

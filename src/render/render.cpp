@@ -10,9 +10,7 @@ namespace scrivlet::render {
 std::string render_html(const document::Document& document) { return render_html(document, FsAssetResolver()); }
 
 std::string render_html(const document::Document& document, const AssetResolver& assets) {
-  const RenderSettings settings = read_render_settings(assets);
-  const TemplateSet templates = load_template_set(assets, settings);
-  return render_document(document, templates, settings, assets);
+  return read_page(document, assets).text(assets);
 }
 
 std::vector<PageFile> page_files(const RenderSettings& settings) {
@@ -26,10 +24,20 @@ std::vector<PageFile> page_files(const RenderSettings& settings) {
   return files;
 }
 
-FlatPage read_page_files(const document::FlatDocument& flat, const AssetResolver& assets) {
+namespace {
+
+template <class Source>
+Page read_source_page(const Source& source, const AssetResolver& assets) {
   RenderSettings settings = read_render_settings(assets);
   TemplateSet templates = load_template_set(assets, settings);
-  return FlatPage(flat, std::move(templates), std::move(settings), assets);
+  return Page(source, std::move(templates), std::move(settings));
+}
+
+}  // namespace
+
+Page read_page(const document::Document& tree, const AssetResolver& assets) { return read_source_page(tree, assets); }
+Page read_page(const document::FlatDocument& flat, const AssetResolver& assets) {
+  return read_source_page(flat, assets);
 }
 
 }  // namespace scrivlet::render

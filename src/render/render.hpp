@@ -33,9 +33,11 @@ struct PageFile {
 // names no logo: the parser admits no "HeaderSvgSrc".)
 std::vector<PageFile> page_files(const RenderSettings& settings);
 
-// Reads every file of a parsed text's page, as render_html does, and keeps the page ready to
-// be written (in parts where it can be) without reading any more: the page of a parsed text,
-// read from its flat form without making the tree.
-FlatPage read_page_files(const document::FlatDocument& flat, const AssetResolver& assets);
+// Reads the settings of "SIDECAR/sidecar.yaml" and the templates through assets, as render_html
+// does, and keeps the page of the document ready to be written (in parts where it can be): the
+// style sheets, the header's logo and the images are read through the resolver it is written
+// with. The document must outlive the page.
+Page read_page(const document::Document& tree, const AssetResolver& assets);
+Page read_page(const document::FlatDocument& flat, const AssetResolver& assets);
 
 }  // namespace scrivlet::render

@@ -1,12 +1,15 @@
 #pragma once
-// A bound on the length of a page, worked out from the tree and the templates before the
-// page is written, so that the page's buffer is reserved once and never copied as it grows.
+// A bound on the length of a page, worked out from the document and the templates before the
+// page is written, so that the page's buffer is reserved once and never copied as it grows. It
+// is a consumer of the same walk as the page's block writer and counts through the same value
+// writers (render/markup.hpp), so it cannot drift from what they write.
 
 #include <cstddef>
 
 #include "document/document.hpp"
 #include "document/flat_document.hpp"
 #include "render/fills.hpp"
+#include "render/markup.hpp"
 #include "render/settings.hpp"
 
 namespace scrivlet::render {
@@ -19,30 +22,25 @@ struct PageParts {
   bool header;
 };
 
-// How the bound takes a text that the inline pass writes (a paragraph's, a list item's):
-// by the bytes where the pass can make entities and links, which reads every such text; or
-// at the most the pass can make of any byte, which reads none of them but is some ten times
-// as large.
-enum class TextCount { kStops, kWorstCase };
-
 // At least the length of the page at any moment of its writing, apart from what files bring
 // (style sheets, embedded images) and from values that a fill searches again for placeholders
 // (where the pieces of a template give way to the plain fill).
 std::size_t page_size_bound(const document::Document& document, const fills::FillCuts& cuts,
                             const RenderSettings& settings, TextCount count = TextCount::kStops);
-// The same for the page of a parsed text, its head and its flat sections.
 std::size_t page_size_bound(const document::FlatDocument& flat, const fills::FillCuts& cuts,
                             const RenderSettings& settings, TextCount count = TextCount::kStops);
 
-// The room reserved for the page: the bound and a margin for what files bring. The page's
-// buffer keeps this capacity unless files or placeholders inside values make it larger.
+// The room reserved for a page made whole: the bound and a margin for what files bring.
 std::size_t page_room(const document::Document& document, const fills::FillCuts& cuts, const RenderSettings& settings,
                       TextCount count = TextCount::kStops);
 std::size_t page_room(const document::FlatDocument& flat, const fills::FillCuts& cuts, const RenderSettings& settings,
                       TextCount count = TextCount::kStops);
 
-// At least the most that the page of a parsed text holds at once while it goes out in parts,
-// each handed on after a section once `part` bytes have gathered, apart from what files bring.
+// At least the most that the page holds at once while it goes out in parts, each handed on
+// once `part` bytes have gathered after a top-level block (or a table's row, where nothing
+// written is needed again), apart from what files bring.
+std::size_t page_parts_bound(const document::Document& document, const fills::FillCuts& cuts,
+                             const RenderSettings& settings, std::size_t part, TextCount count = TextCount::kStops);
 std::size_t page_parts_bound(const document::FlatDocument& flat, const fills::FillCuts& cuts,
                              const RenderSettings& settings, std::size_t part, TextCount count = TextCount::kStops);
 

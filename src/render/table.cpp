@@ -1,60 +1,174 @@
 #include "render/table.hpp"
 
 #include <algorithm>
+#include <charconv>
+#include <vector>
 
 #include "common/csv.hpp"
+#include "common/lines.hpp"
+#include "common/utf8.hpp"
+#include "render/fills.hpp"
 #include "render/inline.hpp"
 
 namespace scrivlet::render {
 namespace {
 
-// The cells of a row at positions 0 to width - 1, empty where the row is shorter.
-void append_cells(std::string& out, const CsvRow& row, std::size_t width) {
-  out += "<tr>";
-  for (std::size_t k = 0; k < width; ++k) {
-    out += "<td>";
-    if (k < row.size()) append_escaped_html(out, row[k]);
-    out += "</td>";
+constexpr std::string_view kTableOpen = "<table class=\"svt-table-inner\">";
+constexpr std::string_view kHeadOpen = "<thead><tr>";
+constexpr std::string_view kHeadCellOpen = "<th>";
+constexpr std::string_view kHeadCellClose = "</th>";
+constexpr std::string_view kHeadClose = "</tr></thead>";
+constexpr std::string_view kBodyOpen = "<tbody>";
+constexpr std::string_view kRowOpen = "<tr>";
+constexpr std::string_view kCellOpen = "<td>";
+constexpr std::string_view kCellClose = "</td>";
+constexpr std::string_view kRowClose = "</tr>";
+constexpr std::string_view kTableClose = "</tbody></table>";
+// The one row of a table without rows: a cell across the named columns, or an empty cell.
+constexpr std::string_view kSpanRowOpen = "<tr><td colspan=\"";
+constexpr std::string_view kSpanRowClose = "\"></td></tr>";
+constexpr std::string_view kEmptyRow = "<tr><td></td></tr>";
+
+// The rows of the table data, one at a time: every line that is not blank, split at commas.
+class Rows {
+ public:
+  explicit Rows(std::string_view data) : lines_(data, LineEnds::LastLineFeedOptional) {}
+  // The next row's cells, trimmed; null after the last.
+  const CsvRow* next() {
+    while (const auto line = lines_.next()) {
+      if (is_blank(*line)) continue;
+      cells_.clear();
+      for (std::size_t start = 0;;) {
+        const std::size_t comma = line->find(',', start);
+        cells_.push_back(trim_white(line->substr(start, comma == std::string_view::npos ? line->npos : comma - start)));
+        if (comma == std::string_view::npos) break;
+        start = comma + 1;
+      }
+      return &cells_;
+    }
+    return nullptr;
   }
-  out += "</tr>";
+
+ private:
+  LineReader lines_;
+  CsvRow cells_;
+};
+
+// How many rows the data has and how many cells its widest row.
+struct Shape {
+  std::size_t rows = 0;
+  std::size_t widest = 0;
+};
+Shape shape(std::string_view data) {
+  Shape s;
+  LineReader lines(data, LineEnds::LastLineFeedOptional);
+  while (const auto line = lines.next()) {
+    if (is_blank(*line)) continue;
+    ++s.rows;
+    s.widest = std::max<std::size_t>(s.widest, std::count(line->begin(), line->end(), ',') + 1);
+  }
+  return s;
+}
+
+// The cells of a row at positions 0 to width - 1, empty where the row is shorter.
+void append_row(std::string& out, const CsvRow& row, std::size_t width) {
+  out += kRowOpen;
+  for (std::size_t k = 0; k < width; ++k) {
+    out += kCellOpen;
+    if (k < row.size()) append_escaped_html(out, row[k]);
+    out += kCellClose;
+  }
+  out += kRowClose;
+}
+
+std::size_t row_bound(std::size_t width) {
+  return add_sizes(kRowOpen.size() + kRowClose.size(), times_size(width, kCellOpen.size() + kCellClose.size()));
+}
+
+// The width of the body's rows: the named columns', else the widest row's.
+std::size_t body_width(const document::TableNode& table, const Shape& s) {
+  return table.columns ? table.columns->size() : s.widest;
 }
 
 }  // namespace
 
-std::string table_caption_html(const document::TableNode& table) {
-  if (!table.caption) return {};
-  return "<div class=\"svt-table-caption\">" + escape_html(*table.caption) + "</div>";
-}
-
-std::string table_html(const document::TableNode& table) {
-  const std::vector<CsvRow> rows = parse_csv_rows(table.data_source);
-  std::string html = "<table class=\"svt-table-inner\">";
+void append_table_element(std::string& out, const document::TableNode& table, const std::function<void()>& after_row) {
+  out += kTableOpen;
+  std::size_t width = 0;
   if (table.columns) {
-    const std::vector<std::string>& columns = *table.columns;
-    html += "<thead><tr>";
-    for (const std::string& name : columns) {
-      html += "<th>";
-      append_escaped_html(html, name);
-      html += "</th>";
+    out += kHeadOpen;
+    for (const std::string& name : *table.columns) {
+      out += kHeadCellOpen;
+      append_escaped_html(out, name);
+      out += kHeadCellClose;
     }
-    html += "</tr></thead><tbody>";
-    for (const CsvRow& row : rows) append_cells(html, row, columns.size());
-    if (rows.empty())
-      html += "<tr><td colspan=\"" + std::to_string(std::max<std::size_t>(columns.size(), 1)) + "\"></td></tr>";
+    out += kHeadClose;
+    width = table.columns->size();
   } else {
-    html += "<tbody>";
-    std::size_t width = 0;
-    for (const CsvRow& row : rows) width = std::max(width, row.size());
-    for (const CsvRow& row : rows) append_cells(html, row, width);
-    if (rows.empty()) html += "<tr><td></td></tr>";
+    width = shape(table.data_source).widest;
   }
-  html += "</tbody></table>";
-  return html;
+  out += kBodyOpen;
+  Rows rows(table.data_source);
+  bool any = false;
+  while (const CsvRow* row = rows.next()) {
+    append_row(out, *row, width);
+    any = true;
+    if (after_row) after_row();
+  }
+  if (!any && table.columns) {
+    out += kSpanRowOpen;
+    char digits[20];
+    out.append(digits, std::to_chars(digits, digits + sizeof digits, std::max<std::size_t>(width, 1)).ptr);
+    out += kSpanRowClose;
+  } else if (!any) {
+    out += kEmptyRow;
+  }
+  out += kTableClose;
 }
 
-void write_table_fill(PageText& page, const TemplateCut& cut, const document::TableNode& table) {
-  const std::string values[] = {table_caption_html(table), table_html(table), escape_html(table.data_source)};
-  write_fill(page, cut, [&](int slot, std::string& out) { out += values[slot]; });
+std::size_t table_element_bound(const document::TableNode& table) {
+  const Shape s = shape(table.data_source);
+  std::size_t size = kTableOpen.size() + kBodyOpen.size() + kTableClose.size();
+  if (table.columns) {
+    size += kHeadOpen.size() + kHeadClose.size();
+    for (const std::string& name : *table.columns) {
+      size = add_sizes(size, add_sizes(kHeadCellOpen.size() + kHeadCellClose.size(), times_size(name.size(), 6)));
+    }
+  }
+  // Every cell's text is part of the data, escaped at most six bytes a byte.
+  size = add_sizes(size, times_size(table.data_source.size(), 6));
+  size = add_sizes(size, times_size(s.rows, row_bound(body_width(table, s))));
+  return add_sizes(size, kSpanRowOpen.size() + 20 + kSpanRowClose.size() + kEmptyRow.size());
+}
+
+std::size_t table_row_bound(const document::TableNode& table) {
+  const Shape s = shape(table.data_source);
+  std::size_t longest = 0;
+  LineReader lines(table.data_source, LineEnds::LastLineFeedOptional);
+  while (const auto line = lines.next()) longest = std::max(longest, line->size());
+  return add_sizes(row_bound(body_width(table, s)), times_size(longest, 6));
+}
+
+void write_table_fill(PageText& page, const TemplateCut& cut, const document::TableNode& table,
+                      const std::function<void()>& after_row) {
+  std::string caption;
+  HtmlOut caption_out{caption};
+  table_caption(caption_out, table.caption);
+  write_fill(page, cut, [&](int slot, std::string& out) {
+    switch (slot) {
+      case fills::kTableCaption:
+        out += caption;
+        break;
+      case fills::kTableHtml:
+        append_table_element(out, table, after_row);
+        break;
+      case fills::kTableData:
+        append_escaped_html(out, table.data_source);
+        break;
+      default:
+        break;
+    }
+  });
 }
 
 }  // namespace scrivlet::render

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "render/blocks.hpp"
@@ -111,8 +112,12 @@ std::string block(const Node& node, const TemplateSet& t, const RenderSettings& 
   }
   if (const auto* n = node.get_if<TableNode>()) {
     if (off("table")) return "";
-    return tpl(t.table, {{"{CAPTION}", table_caption_html(*n)},
-                         {"{TABLE}", table_html(*n)},
+    std::string caption, table;
+    HtmlOut caption_out{caption};
+    table_caption(caption_out, n->caption);
+    append_table_element(table, *n);
+    return tpl(t.table, {{"{CAPTION}", caption},
+                         {"{TABLE}", table},
                          {"{DATA_SOURCE}", escape_html(n->data_source)}});
   }
   if (const auto* n = node.get_if<AdmonitionNode>()) {
@@ -346,6 +351,10 @@ TEST(FillOrder, PagesWrittenFrontToBackMatchThePairByPairFill) {
     testing::MemoryAssetResolver literal_assets = assets;
     const std::string expected = literal::page(document, templates, settings, literal_assets);
     ASSERT_EQ(render_document(document, templates, settings, assets), expected) << round;
+    // The same files, each as often: a page that goes out in parts reads its style sheets and
+    // logo before the blocks' images, as it writes them first.
+    std::sort(assets.reads.begin(), assets.reads.end());
+    std::sort(literal_assets.reads.begin(), literal_assets.reads.end());
     ASSERT_EQ(assets.reads, literal_assets.reads) << round;
   }
 }

@@ -360,31 +360,34 @@ TEST_F(Page, ResolvePlaceholderKeys) {
   EXPECT_EQ(resolve_placeholder("{metadata.title}", doc), "Doc");
 }
 
+// A page made whole reads its blocks' images, then the header's logo, then the style sheets; one
+// that goes out in parts (no "{" in its texts) writes the style sheets first, so reads them first.
 TEST_F(Page, HeaderOffReadsNoLogoAndFilesAreReadInPageOrder) {
   settings.header_logo = "logo.png";
   settings.css.cover = "cover.css";
-  doc.children = {section("1", "S", 1, "s", {FigureNode{"fig.png", {}, {}, {}, {}, "f"}})};
-  (void)page();
-  const std::vector<std::string> expected = {"fig.png",
-                                             "logo.png",
-                                             "SIDECAR/css/reset.css",
-                                             "SIDECAR/css/variables.css",
-                                             "SIDECAR/css/layout.css",
-                                             "SIDECAR/css/blocks.css",
-                                             "SIDECAR/css/header.css",
-                                             "cover.css"};
-  EXPECT_EQ(assets.reads, expected);
-  assets.reads.clear();
-  settings.header_enabled = false;
-  settings.css.cover = "";
-  (void)page();
-  const std::vector<std::string> without_logo_and_cover = {"fig.png",
-                                                           "SIDECAR/css/reset.css",
-                                                           "SIDECAR/css/variables.css",
-                                                           "SIDECAR/css/layout.css",
-                                                           "SIDECAR/css/blocks.css",
-                                                           "SIDECAR/css/header.css"};
-  EXPECT_EQ(assets.reads, without_logo_and_cover);
+  const std::vector<std::string> css = {"SIDECAR/css/reset.css", "SIDECAR/css/variables.css",
+                                        "SIDECAR/css/layout.css", "SIDECAR/css/blocks.css",
+                                        "SIDECAR/css/header.css"};
+  const auto joined = [](std::initializer_list<std::vector<std::string>> lists) {
+    std::vector<std::string> all;
+    for (const auto& list : lists) all.insert(all.end(), list.begin(), list.end());
+    return all;
+  };
+  for (const bool whole : {true, false}) {
+    doc.children = {section("1", whole ? "{S}" : "S", 1, "s", {FigureNode{"fig.png", {}, {}, {}, {}, "f"}})};
+    settings.header_enabled = std::nullopt;
+    settings.css.cover = "cover.css";
+    assets.reads.clear();
+    (void)page();
+    EXPECT_EQ(assets.reads, whole ? joined({{"fig.png", "logo.png"}, css, {"cover.css"}})
+                                  : joined({{"logo.png"}, css, {"cover.css", "fig.png"}}))
+        << whole;
+    settings.header_enabled = false;
+    settings.css.cover = "";
+    assets.reads.clear();
+    (void)page();
+    EXPECT_EQ(assets.reads, whole ? joined({{"fig.png"}, css}) : joined({css, {"fig.png"}})) << whole;
+  }
 }
 
 TEST_F(Page, StyleBlocksAndTheBasePairOrder) {
@@ -473,8 +476,9 @@ TEST(FlatPage, IsTheTreesPageOnRandomDocuments) {
       variant.set(templates, settings);
       const std::string expected = render_document(tree, templates, settings, assets);
       ASSERT_EQ(render_document(*flat, templates, settings, assets), expected) << variant.name << "\n" << text;
-      // Handed on after every section where the page goes out in parts.
-      ASSERT_EQ(FlatPage(*flat, templates, settings, assets).text(1), expected) << variant.name << "\n" << text;
+      // Handed on after every block where the page goes out in parts.
+      ASSERT_EQ(render::Page(*flat, templates, settings).text(assets, 1), expected) << variant.name << "\n" << text;
+      ASSERT_EQ(render::Page(tree, templates, settings).text(assets, 1), expected) << variant.name << "\n" << text;
     }
   }
 }
@@ -539,7 +543,7 @@ TEST(FlatPage, GoesOutInPartsOnlyWhereNothingWrittenIsNeededAgain) {
     RenderSettings settings;
     c.set(templates, settings);
     testing::PartsSink sink;
-    FlatPage(*flat, templates, settings, assets).write(sink, 1);
+    render::Page(*flat, templates, settings).write(sink, assets, 1);
     EXPECT_EQ(sink.text(), render_document(document::to_document(*flat), templates, settings, assets)) << c.name;
     EXPECT_EQ(sink.parts.size() > 1, c.in_parts) << c.name << ": " << sink.parts.size() << " parts";
   }

@@ -23,7 +23,7 @@ using testing::section;
 // the sidecar adds, as a generated benchmark document has them.
 Document long_document(int sections) {
   Document doc;
-  doc.title = "Benchmark & co";
+  doc.title = "Benchmark & {co}";  // made whole, in the room reserved for it
   doc.subtitle = "<sub>";
   doc.description = "one\ntwo";
   doc.metadata = {{"Author", "A"}, {"Version", "v1"}};
@@ -63,7 +63,7 @@ Document long_document(int sections) {
 // The densest output per byte of text: the shortest links and the longest entities.
 Document dense_document() {
   Document doc;
-  doc.title = "\"'\"'";
+  doc.title = "\"'\"'{";
   std::string links;
   for (int k = 0; k < 2000; ++k) links += "a.bc x.io/&&\" ";
   std::string quotes(5000, '"');
@@ -209,7 +209,7 @@ TEST(PagePartsBound, HoldsForEveryPartAndTheBufferNeverMoves) {
           const std::size_t bound = page_parts_bound(*flat, cuts, settings, part);
           EXPECT_LE(bound, page_parts_bound(*flat, cuts, settings, part, TextCount::kWorstCase));
           PointerSink sink;
-          FlatPage(*flat, templates, settings, assets).write(sink, part);
+          Page(*flat, templates, settings).write(sink, assets, part);
           // The layout of the repeating templates holds its content twice: made whole.
           if (outline && templates.layout == repeating_templates().layout) {
             EXPECT_EQ(sink.parts.size(), 1u);
