@@ -3,6 +3,8 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cstdio>
+
 #include <algorithm>
 #include <limits>
 #include <new>
@@ -41,8 +43,29 @@ std::size_t memory_ceiling() {
   return std::min({limit_of(RLIMIT_AS), limit_of(RLIMIT_DATA), physical_memory()});
 }
 
-void require_memory(std::size_t bytes) {
-  if (bytes > memory_ceiling()) throw std::bad_alloc();
+namespace {
+
+// What the system can still give, from MemAvailable in /proc/meminfo (memory not in use and
+// memory it can reclaim); the whole physical memory where that cannot be read.
+std::size_t available_bytes() {
+  std::FILE* meminfo = std::fopen("/proc/meminfo", "re");
+  if (meminfo == nullptr) return physical_memory();
+  char line[256];
+  unsigned long long kib = 0;
+  bool found = false;
+  while (!found && std::fgets(line, sizeof line, meminfo) != nullptr) {
+    found = std::sscanf(line, "MemAvailable: %llu kB", &kib) == 1;
+  }
+  std::fclose(meminfo);
+  return found ? static_cast<std::size_t>(kib) << 10 : physical_memory();
+}
+
+}  // namespace
+
+void require_memory(std::size_t more) {
+  // A text that grows by a multiple of itself is copied as it grows: the old and the new one,
+  // and often a copy of a value it holds, are there at once.
+  if (more > available_bytes() / 2) throw std::bad_alloc();
 }
 
 }  // namespace scrivlet

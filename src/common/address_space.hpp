@@ -12,11 +12,14 @@ namespace scrivlet {
 bool address_space_unlimited();
 
 // The most memory the process can have: the smallest of the address-space limit, the data
-// limit and the machine's physical memory. A text that must be held whole and would be larger
-// ends the run at once ("out of memory") instead of growing until the system stops it.
+// limit and the machine's physical memory.
 std::size_t memory_ceiling();
 
-// Throws std::bad_alloc when a buffer of `bytes` could not fit under memory_ceiling().
-void require_memory(std::size_t bytes);
+// Throws std::bad_alloc when a buffer of `more` bytes could not be had from the memory the system
+// has left, counting the copy a growing text is copied from. The program's large allocations ask
+// this first (cli/main.cpp): the address-space and data limits are the system's own to enforce,
+// physical memory is not, and a text that grows by a multiple of itself (a template that repeats
+// its content, a fill searched again) would otherwise grow until the system stops the process.
+void require_memory(std::size_t more);
 
 }  // namespace scrivlet

@@ -70,13 +70,26 @@ Shape shape(std::string_view data) {
   return s;
 }
 
-// The cells of a row at positions 0 to width - 1, empty where the row is shorter.
+// The cells of a row at positions 0 to width - 1, empty where the row is shorter. Empty cells
+// are copied in runs: a row as wide as the widest may be almost all of them.
 void append_row(std::string& out, const CsvRow& row, std::size_t width) {
+  static const std::string kEmptyCells = [] {
+    std::string run;
+    for (int k = 0; k < 256; ++k) run.append(kCellOpen).append(kCellClose);
+    return run;
+  }();
+  constexpr std::size_t kEmptyCell = kCellOpen.size() + kCellClose.size();
   out += kRowOpen;
-  for (std::size_t k = 0; k < width; ++k) {
+  const std::size_t filled = std::min(row.size(), width);
+  for (std::size_t k = 0; k < filled; ++k) {
     out += kCellOpen;
-    if (k < row.size()) append_escaped_html(out, row[k]);
+    append_escaped_html(out, row[k]);
     out += kCellClose;
+  }
+  for (std::size_t empty = width - filled; empty > 0;) {
+    const std::size_t run = std::min(empty, kEmptyCells.size() / kEmptyCell);
+    out.append(kEmptyCells, 0, run * kEmptyCell);
+    empty -= run;
   }
   out += kRowClose;
 }
