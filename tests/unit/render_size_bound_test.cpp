@@ -226,5 +226,88 @@ TEST(PagePartsBound, HoldsForEveryPartAndTheBufferNeverMoves) {
   }
 }
 
+// Every block kind with each optional field absent, present but empty, and present, in
+// templates that repeat every slot: the page stays within its bound. A bound kept by hand beside
+// the writers once counted a present but empty caption short.
+TEST(PageSizeBound, HoldsForEveryKindWithEachOptionalFieldAbsentEmptyOrPresent) {
+  using Text = std::optional<std::string>;
+  const Text forms[] = {std::nullopt, std::string(), std::string("x\"<&")};
+  std::vector<Node> blocks;
+  for (const Text& a : forms) {
+    blocks.push_back(AdmonitionNode{"Note", {paragraph("in")},
+                                    a ? std::optional<RenderHints>(RenderHints{{"title", *a}}) : std::nullopt, "ad"});
+    blocks.push_back(TableNode{"1,2\n3", a, std::nullopt, std::nullopt, "t"});
+    blocks.push_back(TableNode{"", a, std::vector<std::string>{}, std::nullopt, "t"});
+    blocks.push_back(TableNode{"1", a, std::vector<std::string>{"c", ""}, std::nullopt, "t"});
+    for (const Text& b : forms) {
+      blocks.push_back(CodeBlockNode{a, "if (a < b) {}", b, std::nullopt, "c"});
+      for (const Text& c : forms) blocks.push_back(FigureNode{"f.png", a, b, c, std::nullopt, "f"});
+    }
+  }
+  blocks.push_back(paragraph(""));
+  blocks.push_back(paragraph("one\ntwo"));
+  blocks.push_back(item("", {item("")}));
+  blocks.push_back(testing::bullet_list("bl", {}));
+  Document doc;
+  doc.title = "{T}";  // made whole, in the room reserved for it
+  doc.children.push_back(section("1", "", 1, "", blocks));
+  doc.children.push_back(section("2", "S", 1, "sec-2", blocks));
+  TemplateSet repeated;
+  const auto thrice = [](std::span<const std::string_view> slots) {
+    std::string text = "<t>";
+    for (int k = 0; k < 3; ++k) {
+      for (const std::string_view slot : slots) text += slot;
+    }
+    return text;
+  };
+  repeated.base = builtin_templates().base;
+  repeated.layout = builtin_templates().layout;
+  repeated.header = thrice(fills::kHeader);
+  repeated.section = thrice(fills::kSection);
+  repeated.paragraph = thrice(fills::kParagraph);
+  repeated.list = thrice(fills::kList);
+  repeated.figure = thrice(fills::kFigure);
+  repeated.code_block = thrice(fills::kCodeBlock);
+  repeated.admonition = thrice(fills::kAdmonition);
+  repeated.table = thrice(fills::kTable);
+  expect_page_within_bound("every kind, repeated slots", doc, repeated);
+  expect_page_within_bound("every kind, built-in templates", doc, builtin_templates());
+}
+
+// The markup around an empty caption or width is all that such a block writes: a page of many,
+// in templates that repeat only those slots, is nearly all markup, and its bound must count it
+// in full.
+TEST(PageSizeBound, CountsTheMarkupAroundEmptyFieldsInFull) {
+  Document doc;
+  doc.title = "{T}";  // made whole
+  SectionNode s = section("1", "", 1, "s");
+  for (int k = 0; k < 100; ++k) {
+    s.children.push_back(FigureNode{"", "", "", "", std::nullopt, "f"});
+    s.children.push_back(CodeBlockNode{std::nullopt, "", "", std::nullopt, "c"});
+    s.children.push_back(TableNode{"", "", std::nullopt, std::nullopt, "t"});
+  }
+  doc.children.push_back(std::move(s));
+  TemplateSet t;
+  t.base = "{BODY}";
+  t.section = "{CONTENT}";
+  std::string figure, code, table;
+  for (int k = 0; k < 10; ++k) {
+    figure += "{CAPTION}{WIDTH_ATTR}";
+    code += "{CAPTION}{LANGUAGE}";
+    table += "{CAPTION}{TABLE}";
+  }
+  t.figure = figure;
+  t.code_block = code;
+  t.table = table;
+  RenderSettings settings;
+  settings.outline_enabled = false;
+  settings.header_enabled = false;
+  settings.cover_enabled = false;
+  testing::MemoryAssetResolver assets;
+  const std::string page = render_document(doc, t, settings, assets);
+  EXPECT_GT(page.size(), std::size_t{100'000});
+  EXPECT_LE(page.size(), page_size_bound(doc, fills::FillCuts(t), settings));
+}
+
 }  // namespace
 }  // namespace scrivlet::render
