@@ -205,10 +205,12 @@ Result<std::string> read_input_text(const BuildPlan& plan, const std::string& pa
 // The FINAL tree: the BASE tree, made from the flat form, merged with the sidecar in the base
 // directory, from the entries read ahead where there are any. The tree holds copies of the
 // texts, so the source goes before the merge.
-Result<document::Document> merge_sidecar(const BuildPlan& plan, const std::string& sidecar_file, ParsedText parsed,
+Result<document::Document> merge_sidecar(const BuildPlan& plan, const std::string& sidecar_file, parser::ParsedText parsed,
                                          std::optional<inject::SidecarEntries> entries) {
-  document::Document base = document::to_document(parsed.flat);
-  parsed = {};
+  document::Document base = [&] {
+    const parser::ParsedText text = std::move(parsed);  // gone once the tree holds its copies
+    return document::to_document(text.flat());
+  }();
   return in_directory<document::Document>(plan.base_directory, [&]() -> Result<document::Document> {
     if (entries) return inject::merge_sidecar_entries(std::move(base), *entries, plan.strict);
     auto sidecar = read_input_text(plan, sidecar_file);
@@ -231,7 +233,7 @@ Status write_page(const BuildPlan& plan, const Source& source) {
 }
 
 // With a sidecar: the FINAL AST JSON when asked for, then the page, both from the merged tree.
-Status build_with_sidecar(const BuildPlan& plan, const std::string& sidecar_file, ParsedText parsed,
+Status build_with_sidecar(const BuildPlan& plan, const std::string& sidecar_file, parser::ParsedText parsed,
                           std::optional<inject::SidecarEntries> entries) {
   auto final_document = merge_sidecar(plan, sidecar_file, std::move(parsed), std::move(entries));
   if (!final_document) return std::move(final_document).error();
@@ -247,14 +249,14 @@ Status build_with_sidecar(const BuildPlan& plan, const std::string& sidecar_file
 
 // Without a sidecar the FINAL tree is the BASE tree, so its JSON and the page are made from
 // the flat form, and no tree is made at all.
-Status build_without_sidecar(const BuildPlan& plan, const ParsedText& parsed) {
+Status build_without_sidecar(const BuildPlan& plan, const parser::ParsedText& parsed) {
   // The directory is switched to and back where the merge would run, so that a failure to
   // switch stops the build at the same step as with a sidecar: before the FINAL AST JSON.
   if (auto switched = in_directory<void>(plan.base_directory, [] { return Status(); }); !switched) return switched;
   if (plan.final_json_output) {
-    if (auto written = write_flat_json(*plan.final_json_output, parsed.flat, "FINAL AST JSON"); !written) return written;
+    if (auto written = write_flat_json(*plan.final_json_output, parsed.flat(), "FINAL AST JSON"); !written) return written;
   }
-  return write_page(plan, parsed.flat);
+  return write_page(plan, parsed.flat());
 }
 
 // The TEXT file parsed, the BASE AST JSON when asked for (written from the flat form), the
@@ -262,10 +264,10 @@ Status build_without_sidecar(const BuildPlan& plan, const ParsedText& parsed) {
 Status build(const BuildPlan& plan, std::optional<inject::SidecarEntries> entries) {
   auto source = read_input_text(plan, plan.text_file);
   if (!source) return Error::wrap("failed to read input file: " + shown(plan.text_file), std::move(source).error());
-  auto parsed = parse_base(std::move(*source));
+  auto parsed = parser::parse_owned_text(std::move(*source));
   if (!parsed) return std::move(parsed).error();
   if (plan.base_json_output) {
-    if (auto written = write_flat_json(*plan.base_json_output, parsed->flat, "BASE AST JSON"); !written) return written;
+    if (auto written = write_flat_json(*plan.base_json_output, parsed->flat(), "BASE AST JSON"); !written) return written;
   }
   if (plan.sidecar_file) return build_with_sidecar(plan, *plan.sidecar_file, std::move(*parsed), std::move(entries));
   Status built = build_without_sidecar(plan, *parsed);

@@ -7,20 +7,12 @@
 #include "cli/command_line.hpp"
 #include "common/error.hpp"
 #include "document/document.hpp"
-#include "document/flat_document.hpp"
+#include "parser/parser.hpp"
 
 namespace scrivlet::cli {
 
-// A TEXT file read and parsed into the parser's flat form, whose texts are views into the
-// source held beside it (on the heap, so that they stay valid however the two are moved);
-// shared by parse and build.
-struct ParsedText {
-  std::unique_ptr<const std::string> source;
-  document::FlatDocument flat;
-};
-Result<ParsedText> read_base(const std::string& text_file);
-// The same for a text already read, valid UTF-8.
-Result<ParsedText> parse_base(std::string text);
+// A TEXT file read and parsed into the parser's flat form; shared by parse and build.
+Result<parser::ParsedText> read_base(const std::string& text_file);
 
 // TEXT file to BASE AST JSON.
 Status run_parse(const ParseCommand& command);

@@ -7,17 +7,10 @@
 
 namespace scrivlet::cli {
 
-Result<ParsedText> parse_base(std::string text) {
-  auto source = std::make_unique<const std::string>(std::move(text));
-  auto flat = parser::parse_flat_text(*source);
-  if (!flat) return std::move(flat).error();
-  return ParsedText{std::move(source), std::move(*flat)};
-}
-
-Result<ParsedText> read_base(const std::string& text_file) {
+Result<parser::ParsedText> read_base(const std::string& text_file) {
   auto text = read_file_text(text_file);
   if (!text) return Error::wrap("failed to read input file: " + to_utf8_lossy(text_file), std::move(text).error());
-  return parse_base(std::move(*text));
+  return parser::parse_owned_text(std::move(*text));
 }
 
 Status run_parse(const ParseCommand& command) {
@@ -26,7 +19,7 @@ Status run_parse(const ParseCommand& command) {
   }
   const auto base = read_base(command.input);
   if (!base) return base.error();
-  return write_flat_json(command.output, base->flat, "output file");
+  return write_flat_json(command.output, base->flat(), "output file");
 }
 
 }  // namespace scrivlet::cli

@@ -2,6 +2,7 @@
 // The TEXT parser: a whole TEXT source to the BASE document tree, or to the flat form the
 // tree is expanded from.
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -25,5 +26,23 @@ Result<document::Document> parse_text(std::string_view text);
 // must outlive it (hence no temporary string).
 Result<FlatDocument> parse_flat_text(std::string_view text);
 Result<FlatDocument> parse_flat_text(std::string&& text) = delete;
+
+// A text read and parsed into the flat form, which holds the text its views point into: on the
+// heap, so that they stay valid however the whole is moved, and gone only with them.
+class ParsedText {
+ public:
+  const FlatDocument& flat() const { return flat_; }
+
+ private:
+  friend Result<ParsedText> parse_owned_text(std::string text);
+  ParsedText(std::unique_ptr<const std::string> source, FlatDocument flat)
+      : source_(std::move(source)), flat_(std::move(flat)) {}
+
+  std::unique_ptr<const std::string> source_;
+  FlatDocument flat_;
+};
+
+// parse_flat_text on a text that the result keeps, valid UTF-8.
+Result<ParsedText> parse_owned_text(std::string text);
 
 }  // namespace scrivlet::parser

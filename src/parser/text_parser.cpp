@@ -170,4 +170,11 @@ Result<FlatDocument> parse_flat_text(std::string_view text) {
   return flat;
 }
 
+Result<ParsedText> parse_owned_text(std::string text) {
+  auto source = std::make_unique<const std::string>(std::move(text));
+  auto flat = parse_flat_text(*source);
+  if (!flat) return std::move(flat).error();
+  return ParsedText(std::move(source), std::move(*flat));
+}
+
 }  // namespace scrivlet::parser
