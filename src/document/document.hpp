@@ -142,10 +142,9 @@ inline constexpr bool kHoldsBlocks = std::is_same_v<T, SectionNode> || std::is_s
 
 namespace detail {
 // Room for the records that nodes hold. A tree has tens of thousands of them, made one after the
-// other and mostly kept to the end, so release builds take them from a pool: records of one
-// size are carved in the order they are made from blocks of their own, which keeps a tree read
-// in order close together in memory, and a freed record waits for the next of its size.
-// Builds that check memory take each from the heap, so that every record is checked alone.
+// other and mostly kept to the end, so they come from a pool: records of one size are carved in
+// the order they are made from blocks of their own, which keeps a tree read in order close
+// together in memory, and a freed record waits for the next of its size.
 void* allocate_record(std::size_t size);
 void free_record(void* record, std::size_t size) noexcept;
 
