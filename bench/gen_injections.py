@@ -4,10 +4,11 @@
 Usage: gen_injections.py DIR COUNT [--seed N]
 
 Writes DIR/p000, DIR/p001, ... each a project (input.svt, SIDECAR/sidecar.yaml, sometimes
-images and a template). The sidecar files hold injections of every kind (figure, code
-block, table in each of its forms, admonition, paragraph) at every target selector and
-block range wraps in both lists, at the top level or under `structure`, with random render
-hints and render settings. Two projects in five are clean: the generator follows the
+images and templates: one paragraph template, or random templates for every key that repeat,
+drop and misspell their slots and hold stray braces). The sidecar files hold injections of
+every kind (figure, code block, table in each of its forms, admonition, paragraph) at every
+target selector and block range wraps in both lists, at the top level or under `structure`,
+with random render hints and render settings. Two projects in five are clean: the generator follows the
 placements it makes so that every entry applies in strict mode. The others also target
 missing sections and blocks, ranges past the end, unsupported types and unknown target
 keys (WARN lines in lenient mode); in two of five of them one entry fails in both modes
@@ -475,10 +476,52 @@ def write_project(path, rng):
         os.makedirs(os.path.join(path, "SIDECAR", "templates"))
         with open(os.path.join(path, "SIDECAR", "templates", "paragraph.html"), "w") as template:
             template.write('<p class="mine" data-id="{NODE_ID}">{TEXT}</p>\n')
+    elif rng.random() < 0.3:
+        write_templates(os.path.join(path, "SIDECAR", "templates"), rng)
     with open(os.path.join(path, "input.svt"), "w") as text:
         text.write(project.text())
     with open(os.path.join(path, "SIDECAR", "sidecar.yaml"), "w") as side:
         side.write(project.sidecar())
+
+
+TEMPLATE_SLOTS = {
+    "base": ["TITLE", "HEADER", "BODY", "COVER", "CSS_RESET", "CSS_VARIABLES", "CSS_LAYOUT", "CSS_BLOCKS",
+             "CSS_HEADER", "CSS_COVER", "SCRIPTS"],
+    "layout": ["OUTLINE_TITLE", "OUTLINE", "CONTENT", "BODY"],
+    "header": ["HEADER_SVG_SRC", "HEADER_LEFT", "HEADER_CENTER", "HEADER_RIGHT"],
+    "section": ["LEVEL", "ANCHOR", "HLEVEL", "SECNUM", "TITLE", "CONTENT"],
+    "paragraph": ["TEXT"],
+    "list": ["TAG", "LIST_CLASS", "ITEMS", "CONTENT"],
+    "figure": ["SRC", "ALT", "WIDTH_ATTR", "CAPTION", "FIGURE_SRC", "FIGURE_ALT", "FIGURE_CAPTION"],
+    "code_block": ["CAPTION", "LANGUAGE", "CONTENT", "CODE"],
+    "admonition": ["LEVEL", "CONTENT", "TITLE"],
+    "table": ["CAPTION", "TABLE", "DATA_SOURCE"],
+}
+TEMPLATE_NOISE = ["<div>", "</div>", "\n", " ", "{", "}", "{{", "{TI", "TLE}", "{CONTENT}", "{TITLE}", "{BODY}",
+                  "{NOPE}", "{lower}", "x{", "&amp;"]
+
+
+def random_template(rng, slots):
+    """A template of its own slots (some repeated, some missing), HTML, stray braces, near misses
+    and the slots of other templates, so that fills fall back to the pair-by-pair fill at times."""
+    pieces = []
+    for slot in slots:
+        for _ in range(rng.choice([0, 1, 1, 1, 2, 3])):
+            pieces.append("{" + slot + "}")
+    pieces += [rng.choice(TEMPLATE_NOISE) for _ in range(rng.randint(0, 4))] if rng.random() < 0.5 else []
+    pieces += ["<b>", "</b>"]
+    rng.shuffle(pieces)
+    return "".join(pieces)
+
+
+def write_templates(directory, rng):
+    """Templates for every key, each one random or left to the built-in copy."""
+    os.makedirs(directory)
+    for name, slots in TEMPLATE_SLOTS.items():
+        if rng.random() < 0.7:
+            file_name = "code-block.html" if name == "code_block" and rng.random() < 0.3 else f"{name}.html"
+            with open(os.path.join(directory, file_name), "w") as template:
+                template.write(random_template(rng, slots))
 
 
 def main():
