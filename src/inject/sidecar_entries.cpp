@@ -222,7 +222,9 @@ constexpr Field<InjectionSpec> kEntryFields[] = {
 template <class Record, std::size_t N>
 constexpr std::size_t field_index(const Field<Record> (&fields)[N], std::string_view name) {
   for (std::size_t i = 0; i < N; ++i) {
-    if (fields[i].name == name) return i;
+    // Length and first letter first: most names differ in them.
+    const std::string_view field = fields[i].name;
+    if (field.size() == name.size() && !name.empty() && field.front() == name.front() && field == name) return i;
   }
   return N;
 }

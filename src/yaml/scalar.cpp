@@ -244,8 +244,12 @@ Result<Scalar> resolve_plain_scalar(std::string_view text) {
   // Every rule but the string's wants one of these first: words of null and booleans, digits,
   // signs and the point of floats.
   switch (text.front()) {
-    case '~': case 'n': case 'N': case 't': case 'T': case 'f': case 'F':
-    case '+': case '-': case '.':
+    case 'n': case 'N': case 't': case 'T': case 'f': case 'F':
+      // A word is null or a boolean, or else a string: no number starts with a letter.
+      if (is_null_word(text)) return Scalar::null();
+      if (const auto b = bool_word(text)) return Scalar::of(*b);
+      return Scalar();
+    case '~': case '+': case '-': case '.':
     case '0': case '1': case '2': case '3': case '4': case '5': case '6': case '7': case '8': case '9':
       break;
     default:

@@ -254,7 +254,11 @@ Result<Value> parse_yaml_value(std::string_view text);
 const Value* index_into(const Value& value, std::string_view key);
 
 // The value without the tags around it.
-const Value& untag(const Value& value);
+inline const Value& untag(const Value& value) {
+  const Value* v = &value;
+  while (v->kind() == Value::Kind::Tagged) v = &v->inner();
+  return *v;
+}
 
 // The quoted form of a text used in messages: "a\"b\n\u{301}".
 std::string quoted_form(std::string_view text);
