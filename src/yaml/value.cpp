@@ -127,11 +127,11 @@ void* Tree::allocate(std::size_t bytes) {
   if (bytes > left_) {
     if (bytes > block_size_ / 4) {
       // A large array gets a block of its own, and the current block stays in use.
-      blocks_.push_back(std::make_unique<std::byte[]>(bytes));
+      blocks_.push_back(std::unique_ptr<std::byte[]>(new std::byte[bytes]));
       return blocks_.back().get();
     }
     if (block_size_ < (std::size_t{1} << 20)) block_size_ *= 2;
-    blocks_.push_back(std::make_unique<std::byte[]>(block_size_));
+    blocks_.push_back(std::unique_ptr<std::byte[]>(new std::byte[block_size_]));
     next_ = blocks_.back().get();
     left_ = block_size_;
   }
