@@ -246,8 +246,7 @@ class Builder {
   }
 
   Result<Built> alias(std::uint32_t budget) {
-    const Anchored& a = anchored_[event_anchored_];
-    const std::uint32_t anchored = event_anchored_;
+    const Anchored a = anchored_[event_anchored_];  // a copy: the next event may add anchors
     if (!add_aliases(1)) return Error(kRepetitionLimitMessage);
     if (a.done && a.depth <= budget) {
       // Nothing in a finished node can fail again but the limit: its values do not depend on
@@ -258,7 +257,7 @@ class Builder {
     }
     // A node still being built (an alias inside its own anchor) or one nested too deep for this
     // place: replay its events to meet the problem where it arises.
-    std::size_t at = anchored_[anchored].first;
+    std::size_t at = a.first;
     auto r = replay(at, budget);
     if (!r.ok()) return std::move(r).error();
     return Error("recursion limit exceeded");  // a replay always meets a problem

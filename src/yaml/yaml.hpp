@@ -1,9 +1,9 @@
 #pragma once
 // The generic YAML value tree of the sidecar text, built on libyaml's events as they come.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <atomic>
 #include <optional>
 #include <span>
 #include <string>

@@ -337,6 +337,14 @@ TEST(YamlAliases, AnchorsAndAliases) {
   EXPECT_EQ(parse_error("a: &k x\n*k : {z: 1, z: 2}\n"), "?: duplicate entry with key \"z\" at line 2 column 6");
   // A repeated key reached through an alias.
   EXPECT_EQ(parse_error("x: 1\ny: &k x\n*k : 2\n"), "duplicate entry with key \"x\"");
+  // Each alias followed at once by a new anchor, past every growth of the anchors kept.
+  std::string pairs = "[", expected = "[";
+  for (int i = 0; i < 300; ++i) {
+    const std::string n = std::to_string(i);
+    pairs += (i ? ", &a" : "&a") + n + " [v" + n + "], *a" + n;
+    expected += std::string(i ? ", " : "") + "[\"v" + n + "\"], [\"v" + n + "\"]";
+  }
+  EXPECT_EQ(parse_shown(pairs + "]"), expected + "]");
 }
 
 TEST(YamlAliases, AliasReplayedDeeperThanTheBudgetAllows) {
