@@ -241,8 +241,9 @@ class Builder {
 
   static std::uint64_t node_count(const Node* n) { return n ? n->nodes : 1; }
   static std::uint64_t text_bytes(const Node* n) { return n ? n->bytes : 0; }
+  // The tree is the builder's alone until it is done, so no other thread counts with it.
   static void held(const Node* n) {
-    if (n) n->refs.fetch_add(1, std::memory_order_relaxed);
+    if (n) n->refs.store(n->refs.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
   }
 
   Result<Built> alias(std::uint32_t budget) {
