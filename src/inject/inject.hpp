@@ -34,8 +34,11 @@ struct SidecarEntries {
 };
 Result<SidecarEntries> read_sidecar_entries(std::string_view sidecar_text);
 
-// The rest of the merge, on entries read by read_sidecar_entries.
+// The rest of the merge, on entries read by read_sidecar_entries. From rvalue entries the new
+// nodes take the entries' texts instead of copying them.
 Result<document::Document> merge_sidecar_entries(document::Document base, const SidecarEntries& entries, bool strict,
+                                                 const WarnSink& warn = write_warning_to_stderr);
+Result<document::Document> merge_sidecar_entries(document::Document base, SidecarEntries&& entries, bool strict,
                                                  const WarnSink& warn = write_warning_to_stderr);
 
 // The image sources of the figures the entries inject, as written.

@@ -11,43 +11,77 @@ using document::Node;
 
 namespace {
 
-std::string node_id_for(const InjectionSpec& entry, std::uint64_t index) {
-  return entry.id ? *entry.id : default_node_id(entry.type, index);
+// Spec is InjectionSpec, whose texts the node takes, or const InjectionSpec, which it copies.
+template <class Spec>
+std::string node_id_for(Spec& entry, std::uint64_t index) {
+  return entry.id ? std::string(take(*entry.id)) : default_node_id(entry.type, index);
 }
 
-Result<Node> code_block(const InjectionSpec& entry, std::uint64_t index) {
+template <class Spec>
+Result<Node> code_block(Spec& entry, std::uint64_t index) {
   if (!entry.content && !entry.code) return Error("code_block injection requires content or code");
   document::CodeBlockNode node;
-  node.language = entry.language;
-  node.content = entry.content ? *entry.content : *entry.code;
-  node.caption = entry.caption;
+  node.language = take(entry.language);
+  node.content = entry.content ? take(*entry.content) : take(*entry.code);
+  node.caption = take(entry.caption);
   node.render_hints = yaml_to_hints_map(entry.render_hints);
   node.node_id = node_id_for(entry, index);
   return Node(std::move(node));
 }
 
-Result<Node> table(const InjectionSpec& entry, std::uint64_t index) {
+template <class Spec>
+Result<Node> table(Spec& entry, std::uint64_t index) {
   auto data = table_data(entry);
   if (!data.ok()) return std::move(data).error();
   document::TableNode node;
   node.data_source = std::move(data->data_source);
   node.columns = std::move(data->columns);
-  node.caption = entry.caption;
+  node.caption = take(entry.caption);
   node.render_hints = yaml_to_hints_map(entry.render_hints);
   node.node_id = node_id_for(entry, index);
   return Node(std::move(node));
 }
 
-Result<Node> figure(const InjectionSpec& entry, std::uint64_t index) {
+template <class Spec>
+Result<Node> figure(Spec& entry, std::uint64_t index) {
   if (!entry.src) return Error("figure injection requires src");
   document::FigureNode node;
-  node.src = *entry.src;
-  node.alt = entry.alt;
-  node.caption = entry.caption;
-  node.width = entry.width;
-  node.render_hints = build_render_hints(entry.render_hints, "alignment", entry.alignment);
+  node.src = take(*entry.src);
+  node.alt = take(entry.alt);
+  node.caption = take(entry.caption);
+  node.width = take(entry.width);
+  node.render_hints = build_render_hints(entry.render_hints, "alignment", take(entry.alignment));
   node.node_id = node_id_for(entry, index);
   return Node(std::move(node));
+}
+
+template <class Spec>
+Node admonition(Spec& entry, std::uint64_t index, std::vector<Node> children) {
+  document::AdmonitionNode node;
+  node.level = entry.level ? std::string(take(*entry.level)) : normalize_admonition_level(entry.type);
+  node.children = std::move(children);
+  node.render_hints = build_render_hints(entry.render_hints, "title", take(entry.title));
+  node.node_id = node_id_for(entry, index);
+  return node;
+}
+
+template <class Spec>
+Result<Node> block(Spec& entry, std::uint64_t index, TypeGroup group) {
+  switch (group) {
+    case TypeGroup::CodeBlock: return code_block(entry, index);
+    case TypeGroup::Table: return table(entry, index);
+    case TypeGroup::Figure: return figure(entry, index);
+    case TypeGroup::Paragraph:
+      if (!entry.text) return Error("paragraph injection requires text");
+      return Node(document::ParagraphNode{take(*entry.text), node_id_for(entry, index)});
+    case TypeGroup::Admonition: {
+      std::vector<Node> body;
+      if (entry.text) body.emplace_back(document::ParagraphNode{take(*entry.text), body_paragraph_id(index)});
+      return admonition(entry, index, std::move(body));
+    }
+    case TypeGroup::Unsupported: break;
+  }
+  return Error("unsupported injection type: " + entry.type);
 }
 
 }  // namespace
@@ -64,30 +98,19 @@ TypeGroup type_group(std::string_view type) {
 }
 
 Node admonition_node(const InjectionSpec& entry, std::uint64_t index, std::vector<Node> children) {
-  document::AdmonitionNode node;
-  node.level = entry.level ? *entry.level : normalize_admonition_level(entry.type);
-  node.children = std::move(children);
-  node.render_hints = build_render_hints(entry.render_hints, "title", entry.title);
-  node.node_id = node_id_for(entry, index);
-  return node;
+  return admonition(entry, index, std::move(children));
+}
+
+Node admonition_node(InjectionSpec&& entry, std::uint64_t index, std::vector<Node> children) {
+  return admonition(entry, index, std::move(children));
 }
 
 Result<Node> new_block(const InjectionSpec& entry, std::uint64_t index, TypeGroup group) {
-  switch (group) {
-    case TypeGroup::CodeBlock: return code_block(entry, index);
-    case TypeGroup::Table: return table(entry, index);
-    case TypeGroup::Figure: return figure(entry, index);
-    case TypeGroup::Paragraph:
-      if (!entry.text) return Error("paragraph injection requires text");
-      return Node(document::ParagraphNode{*entry.text, node_id_for(entry, index)});
-    case TypeGroup::Admonition: {
-      std::vector<Node> body;
-      if (entry.text) body.emplace_back(document::ParagraphNode{*entry.text, body_paragraph_id(index)});
-      return admonition_node(entry, index, std::move(body));
-    }
-    case TypeGroup::Unsupported: break;
-  }
-  return Error("unsupported injection type: " + entry.type);
+  return block(entry, index, group);
+}
+
+Result<Node> new_block(InjectionSpec&& entry, std::uint64_t index, TypeGroup group) {
+  return block(entry, index, group);
 }
 
 }  // namespace scrivlet::inject

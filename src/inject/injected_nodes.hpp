@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "common/error.hpp"
@@ -17,10 +18,23 @@ enum class TypeGroup { Admonition, CodeBlock, Table, Figure, Paragraph, Unsuppor
 TypeGroup type_group(std::string_view type);
 
 // The admonition entry number index stands for, holding children: the body paragraph of a new
-// one, or the blocks a range wrap takes.
+// one, or the blocks a range wrap takes. From an rvalue entry its texts are moved into the node.
 document::Node admonition_node(const InjectionSpec& entry, std::uint64_t index, std::vector<document::Node> children);
+document::Node admonition_node(InjectionSpec&& entry, std::uint64_t index, std::vector<document::Node> children);
 
-// A new block of group from entry; an error names a field the entry lacks.
+// A new block of group from entry; an error names a field the entry lacks. From an rvalue entry
+// its texts are moved into the node; its type and target stay.
 Result<document::Node> new_block(const InjectionSpec& entry, std::uint64_t index, TypeGroup group);
+Result<document::Node> new_block(InjectionSpec&& entry, std::uint64_t index, TypeGroup group);
+
+// A field of an entry as a node takes it: moved out of a mutable entry, copied from a const one.
+template <class T>
+constexpr auto&& take(T& field) {
+  if constexpr (std::is_const_v<T>) {
+    return static_cast<const T&>(field);
+  } else {
+    return static_cast<T&&>(field);
+  }
+}
 
 }  // namespace scrivlet::inject

@@ -1,6 +1,8 @@
 // The merge of a sidecar's entries into a copy of the document.
 
 #include <cstdio>
+#include <span>
+#include <type_traits>
 #include <utility>
 
 #include "inject/diagnostics.hpp"
@@ -52,8 +54,18 @@ Result<OpenSection*> target_section(Sections& sections, const InjectionSpec& ent
   return static_cast<OpenSection*>(nullptr);
 }
 
-Status apply_reclassify(Sections& sections, const InjectionSpec& entry, std::uint64_t index,
-                        const Diagnostics& diagnostics) {
+// Spec is InjectionSpec, whose texts the new nodes take, or const InjectionSpec, which they copy.
+template <class Spec>
+auto&& taken(Spec& entry) {
+  if constexpr (std::is_const_v<Spec>) {
+    return static_cast<const InjectionSpec&>(entry);
+  } else {
+    return static_cast<InjectionSpec&&>(entry);
+  }
+}
+
+template <class Spec>
+Status apply_reclassify(Sections& sections, Spec& entry, std::uint64_t index, const Diagnostics& diagnostics) {
   auto section = target_section(sections, entry, diagnostics);
   if (!section.ok()) return std::move(section).error();
   if (!*section) return {};
@@ -66,11 +78,11 @@ Status apply_reclassify(Sections& sections, const InjectionSpec& entry, std::uin
         "reclassify admonition requires start/end block selectors (start_block/end_block, from_block/to_block, "
         "start_node/end_node, or from_node/to_node)");
   }
-  return reclassify_range(sections, **section, entry, index, range->start, range->end, diagnostics);
+  return reclassify_range(sections, **section, taken(entry), index, range->start, range->end, diagnostics);
 }
 
-Status apply_injection(Sections& sections, const InjectionSpec& entry, std::uint64_t index,
-                       const Diagnostics& diagnostics) {
+template <class Spec>
+Status apply_injection(Sections& sections, Spec& entry, std::uint64_t index, const Diagnostics& diagnostics) {
   auto section = target_section(sections, entry, diagnostics);
   if (!section.ok()) return std::move(section).error();
   if (!*section) return {};
@@ -79,10 +91,11 @@ Status apply_injection(Sections& sections, const InjectionSpec& entry, std::uint
   const bool admonition = group == TypeGroup::Admonition;
   if (admonition) {
     if (const auto range = complete_range(entry.target)) {
-      return reclassify_range(sections, **section, entry, index, range->start, range->end, diagnostics);
+      return reclassify_range(sections, **section, taken(entry), index, range->start, range->end, diagnostics);
     }
   }
-  auto node = new_block(entry, index, group);
+  // The node takes the entry's texts; its type and target stay for what follows.
+  auto node = new_block(taken(entry), index, group);
   if (!node.ok()) return std::move(node).error();
   // For a new admonition after_block comes before prepend.
   if (admonition && entry.target.after_block) {
@@ -95,13 +108,12 @@ std::string entry_label(std::string_view list, std::uint64_t index, const std::s
   return std::string(list) + " #" + std::to_string(index) + " (" + type + ")";
 }
 
-using ApplyFn = Status (*)(Sections&, const InjectionSpec&, std::uint64_t, const Diagnostics&);
-
 // Applies every entry of one list in order; the first error ends the pass.
-Status apply_all(Sections& sections, const std::vector<InjectionSpec>& entries, std::string_view list, ApplyFn apply,
+template <class Spec, class Apply>
+Status apply_all(Sections& sections, std::span<Spec> entries, std::string_view list, Apply apply,
                  const Diagnostics& diagnostics) {
   for (std::uint64_t index = 0; index < entries.size(); ++index) {
-    const InjectionSpec& entry = entries[index];
+    Spec& entry = entries[index];
     if (auto st = check_target_keys(entry, diagnostics); !st.ok()) {
       return Error::wrap("failed to validate target keys for " + entry_label(list, index, entry.type),
                          std::move(st).error());
@@ -111,6 +123,27 @@ Status apply_all(Sections& sections, const std::vector<InjectionSpec>& entries, 
     }
   }
   return {};
+}
+
+// The merge on entries of Spec: InjectionSpec, whose texts the nodes take, or const InjectionSpec.
+template <class Spec>
+Result<document::Document> merge_entries(document::Document base, std::span<Spec> reclassify,
+                                         std::span<Spec> injections, bool strict, const WarnSink& warn) {
+  const Diagnostics diagnostics(strict, warn);
+  std::vector<std::string_view> targets;
+  targets.reserve(reclassify.size() + injections.size());
+  for (const auto list : {reclassify, injections}) {
+    for (const InjectionSpec& entry : list) targets.push_back(entry.target.section);
+  }
+  Sections sections(base.children, targets);
+  if (auto st = apply_all(sections, reclassify, "reclassify", apply_reclassify<Spec>, diagnostics); !st.ok()) {
+    return std::move(st).error();
+  }
+  if (auto st = apply_all(sections, injections, "injection", apply_injection<Spec>, diagnostics); !st.ok()) {
+    return std::move(st).error();
+  }
+  sections.close();
+  return base;
 }
 
 }  // namespace
@@ -124,14 +157,14 @@ Result<SidecarEntries> read_sidecar_entries(std::string_view sidecar_text) {
   auto root = yaml::parse_yaml_value(sidecar_text);
   if (!root.ok()) return Error::wrap("failed to parse sidecar YAML", std::move(root).error());
   // Both lists are read whole before anything changes, and what they copy out of the tree is
-  // taken from one budget. The two lists share one message on purpose: it names the stage, not
-  // the list.
+  // taken from one budget. The tree is read here alone, so the entries take its strings. The
+  // two lists share one message on purpose: it names the stage, not the list.
   yaml::CopyBudget budget;
-  auto injections = read_entry_list(*root, "injections", budget);
+  auto injections = take_entry_list(*root, "injections", budget);
   if (!injections.ok()) {
     return Error::wrap("failed to extract injections from sidecar YAML", std::move(injections).error());
   }
-  auto reclassify = read_entry_list(*root, "reclassify", budget);
+  auto reclassify = take_entry_list(*root, "reclassify", budget);
   if (!reclassify.ok()) {
     return Error::wrap("failed to extract injections from sidecar YAML", std::move(reclassify).error());
   }
@@ -142,26 +175,17 @@ Result<document::Document> merge_basic_ast_and_sidecar_yaml(document::Document b
                                                             bool strict, const WarnSink& warn) {
   auto entries = read_sidecar_entries(sidecar_text);
   if (!entries.ok()) return std::move(entries).error();
-  return merge_sidecar_entries(std::move(base), *entries, strict, warn);
+  return merge_sidecar_entries(std::move(base), std::move(*entries), strict, warn);
 }
 
 Result<document::Document> merge_sidecar_entries(document::Document base, const SidecarEntries& entries, bool strict,
                                                  const WarnSink& warn) {
-  const Diagnostics diagnostics(strict, warn);
-  std::vector<std::string_view> targets;
-  targets.reserve(entries.reclassify.size() + entries.injections.size());
-  for (const auto* list : {&entries.reclassify, &entries.injections}) {
-    for (const InjectionSpec& entry : *list) targets.push_back(entry.target.section);
-  }
-  Sections sections(base.children, targets);
-  if (auto st = apply_all(sections, entries.reclassify, "reclassify", apply_reclassify, diagnostics); !st.ok()) {
-    return std::move(st).error();
-  }
-  if (auto st = apply_all(sections, entries.injections, "injection", apply_injection, diagnostics); !st.ok()) {
-    return std::move(st).error();
-  }
-  sections.close();
-  return base;
+  return merge_entries(std::move(base), std::span(entries.reclassify), std::span(entries.injections), strict, warn);
+}
+
+Result<document::Document> merge_sidecar_entries(document::Document base, SidecarEntries&& entries, bool strict,
+                                                 const WarnSink& warn) {
+  return merge_entries(std::move(base), std::span(entries.reclassify), std::span(entries.injections), strict, warn);
 }
 
 std::vector<std::string> figure_sources(const SidecarEntries& entries) {

@@ -153,8 +153,12 @@ Status insert_by_target(OpenSection& section, Node node, const TargetSpec& targe
   return {};
 }
 
-Status reclassify_range(Sections& sections, OpenSection& section, const InjectionSpec& entry, std::uint64_t index,
-                        std::uint64_t start, std::uint64_t end, const Diagnostics& diagnostics) {
+namespace {
+
+// Entry is const InjectionSpec& or InjectionSpec&&, as admonition_node takes it.
+template <class Entry>
+Status wrap_range(Sections& sections, OpenSection& section, Entry&& entry, std::uint64_t index, std::uint64_t start,
+                  std::uint64_t end, const Diagnostics& diagnostics) {
   const std::size_t count = section.blocks.size();
   const std::string& number = section.section.number;
   if (count == 0) return diagnostics.problem("section " + number + " has no child blocks");
@@ -165,8 +169,21 @@ Status reclassify_range(Sections& sections, OpenSection& section, const Injectio
   }
   auto wrapped = section.blocks.take(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start) + 1);
   sections.lose(wrapped);
-  section.blocks.insert(static_cast<std::size_t>(start), admonition_node(entry, index, std::move(wrapped)));
+  section.blocks.insert(static_cast<std::size_t>(start),
+                        admonition_node(std::forward<Entry>(entry), index, std::move(wrapped)));
   return {};
+}
+
+}  // namespace
+
+Status reclassify_range(Sections& sections, OpenSection& section, const InjectionSpec& entry, std::uint64_t index,
+                        std::uint64_t start, std::uint64_t end, const Diagnostics& diagnostics) {
+  return wrap_range(sections, section, entry, index, start, end, diagnostics);
+}
+
+Status reclassify_range(Sections& sections, OpenSection& section, InjectionSpec&& entry, std::uint64_t index,
+                        std::uint64_t start, std::uint64_t end, const Diagnostics& diagnostics) {
+  return wrap_range(sections, section, std::move(entry), index, start, end, diagnostics);
 }
 
 }  // namespace scrivlet::inject

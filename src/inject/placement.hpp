@@ -76,7 +76,10 @@ Status insert_by_target(OpenSection& section, document::Node node, const TargetS
 Status insert_after_block(OpenSection& section, document::Node node, std::uint64_t n, const Diagnostics& diagnostics);
 
 // Wraps children start..=end into a new admonition built from entry number index, at position start.
+// From an rvalue entry its texts are moved into the admonition.
 Status reclassify_range(Sections& sections, OpenSection& section, const InjectionSpec& entry, std::uint64_t index,
+                        std::uint64_t start, std::uint64_t end, const Diagnostics& diagnostics);
+Status reclassify_range(Sections& sections, OpenSection& section, InjectionSpec&& entry, std::uint64_t index,
                         std::uint64_t start, std::uint64_t end, const Diagnostics& diagnostics);
 
 }  // namespace scrivlet::inject

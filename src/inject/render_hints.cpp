@@ -85,12 +85,12 @@ std::optional<document::RenderHints> as_hints_object(const Value& hints) {
 }  // namespace
 
 std::optional<document::RenderHints> build_render_hints(const std::optional<Value>& hints, std::string_view key,
-                                                      const std::optional<std::string>& value) {
+                                                      std::optional<std::string> value) {
   document::RenderHints map;
   if (hints) {
     if (auto object = as_hints_object(*hints)) map = std::move(*object);
   }
-  if (value) map.insert_or_assign(std::string(key), document::JsonValue(*value));
+  if (value) map.insert_or_assign(std::string(key), document::JsonValue(std::move(*value)));
   if (map.empty()) return std::nullopt;
   return map;
 }

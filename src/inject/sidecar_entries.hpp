@@ -66,4 +66,9 @@ struct InjectionSpec {
 Result<std::vector<InjectionSpec>> read_entry_list(const yaml::Value& root, std::string_view key,
                                                    yaml::CopyBudget& budget);
 
+// The same for a caller that owns root's tree alone and reads none of the entries' values from
+// it after: the strings that stand in one place (no alias shares them or a node around them) are
+// moved out of the tree instead of copied, which leaves those nodes empty.
+Result<std::vector<InjectionSpec>> take_entry_list(yaml::Value& root, std::string_view key, yaml::CopyBudget& budget);
+
 }  // namespace scrivlet::inject

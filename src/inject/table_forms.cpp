@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "common/csv.hpp"
+#include "inject/injected_nodes.hpp"
 
 namespace scrivlet::inject {
 namespace {
@@ -26,17 +27,22 @@ Result<TableData> from_csv(std::string_view csv) {
   return table;
 }
 
-}  // namespace
-
-Result<TableData> table_data(const InjectionSpec& entry) {
-  if (entry.data_source) return TableData{*entry.data_source, entry.columns};
+template <class Spec>
+Result<TableData> data_of(Spec& entry) {
+  if (entry.data_source) return TableData{take(*entry.data_source), take(entry.columns)};
   if (entry.csv) return from_csv(*entry.csv);
   if (entry.headers && entry.rows) {
-    TableData table{std::string(), entry.headers};
+    TableData table{std::string(), take(entry.headers)};
     for (std::size_t i = 0; i < entry.rows->size(); ++i) append_row(table.data_source, (*entry.rows)[i], i == 0);
     return table;
   }
   return Error("table injection requires data_source, csv, or headers+rows");
 }
+
+}  // namespace
+
+Result<TableData> table_data(const InjectionSpec& entry) { return data_of(entry); }
+
+Result<TableData> table_data(InjectionSpec& entry) { return data_of(entry); }
 
 }  // namespace scrivlet::inject

@@ -17,6 +17,8 @@ struct TableData {
 
 // The first form that applies: data_source (with the entry's columns), csv (its first non-blank
 // line is the header), headers and rows; otherwise an error.
+// From a mutable entry the data and columns are moved out of it.
 Result<TableData> table_data(const InjectionSpec& entry);
+Result<TableData> table_data(InjectionSpec& entry);
 
 }  // namespace scrivlet::inject

@@ -26,11 +26,6 @@ const Value* index_into(const Value& value, std::string_view key) {
   return nullptr;
 }
 
-const Value& untag(const Value& value) {
-  const Value* v = &value;
-  while (v->kind() == Value::Kind::Tagged) v = &v->inner();
-  return *v;
-}
 
 namespace {
 

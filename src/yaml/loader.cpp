@@ -24,15 +24,21 @@ Loader::Loader(std::string_view text) {
 }
 
 Loader::~Loader() {
+  free_current();
   if (initialized_) yaml_parser_delete(&parser_);
 }
 
-bool Loader::pull(yaml_event_t& event) {
+bool Loader::parse(yaml_event_t& event) {
   if (!initialized_) return false;
   return yaml_parser_parse(&parser_, &event) != 0;
 }
 
-Error Loader::libyaml_error() const {
+void Loader::free_current() {
+  if (holds_current_) yaml_event_delete(&current_);
+  holds_current_ = false;
+}
+
+Error Loader::error() const {
   if (!initialized_) return Error("failed to initialize the YAML parser");
   std::string msg = parser_.problem ? parser_.problem : "out of memory";
   const Mark problem = to_mark(parser_.problem_mark);
@@ -51,123 +57,68 @@ Error Loader::libyaml_error() const {
   return Error(std::move(msg));
 }
 
-std::uint32_t Loader::intern_tag(EventDocument& doc, const char* tag) {
-  if (!tag) return 0;
-  const auto [it, added] = tag_ids_.emplace(tag, static_cast<std::uint32_t>(doc.tags.size()));
-  if (added) doc.tags.emplace_back(tag);
-  return it->second;
-}
-
 namespace {
 
-// Reads events into doc until its end. With store false the events are only counted.
-struct Reader {
-  EventDocument& doc;
-  bool store;
-
-  void add(Event e) {
-    if (store) doc.events.push_back(e);
-    ++doc.count;
-  }
-};
+std::string_view text_of(const yaml_char_t* text) {
+  return text ? std::string_view(reinterpret_cast<const char*>(text)) : std::string_view();
+}
 
 }  // namespace
 
-EventDocument Loader::first_document() {
-  EventDocument doc;
-  read_document(doc, true);
-  return doc;
-}
-
-void Loader::count_rest(EventDocument& doc) { read_document(doc, false); }
-
-void Loader::read_document(EventDocument& doc, bool store) {
-  Reader reader{doc, store};
+Loader::Pulled Loader::pull(Event& out) {
   for (;;) {
-    yaml_event_t event;
-    if (!pull(event)) {
-      doc.error = libyaml_error();
-      return;
-    }
-    EventGuard guard{event};
-    const Mark mark = to_mark(event.start_mark);
-    const auto remember_anchor = [&](const yaml_char_t* anchor) {
-      if (anchor) anchors_[reinterpret_cast<const char*>(anchor)] = static_cast<std::size_t>(doc.count);
-    };
+    free_current();
+    if (!parse(current_)) return Pulled::Failed;
+    holds_current_ = true;
+    const yaml_event_t& event = current_;
+    out.mark = to_mark(event.start_mark);
     switch (event.type) {
       case YAML_STREAM_START_EVENT:
       case YAML_DOCUMENT_START_EVENT:
       case YAML_NO_EVENT:
-        break;
-      case YAML_DOCUMENT_END_EVENT:
-        if (doc.count == 0) reader.add(Event{});
-        return;
+        continue;
       case YAML_STREAM_END_EVENT:
         stream_ended_ = true;
-        if (doc.count == 0) reader.add(Event{});  // an empty text is one document: null
-        return;
-      case YAML_ALIAS_EVENT: {
-        const auto it = anchors_.find(reinterpret_cast<const char*>(event.data.alias.anchor));
-        if (it == anchors_.end()) {
-          doc.error = Error(mark.is_origin() ? "unknown anchor" : "unknown anchor at " + mark.to_string());
-          return;
-        }
-        Event e;
-        e.kind = Event::Kind::Alias;
-        e.mark = mark;
-        e.first = it->second;
-        if (reader.store) doc.events[it->second].anchored = true;
-        reader.add(e);
-        break;
-      }
-      case YAML_SCALAR_EVENT: {
-        remember_anchor(event.data.scalar.anchor);
-        Event e;
-        e.kind = Event::Kind::Scalar;
-        e.mark = mark;
-        e.plain = event.data.scalar.style == YAML_PLAIN_SCALAR_STYLE;
-        e.tag = intern_tag(doc, reinterpret_cast<const char*>(event.data.scalar.tag));
-        if (reader.store) {
-          e.first = doc.arena.size();
-          e.length = event.data.scalar.length;
-          doc.arena.append(reinterpret_cast<const char*>(event.data.scalar.value), event.data.scalar.length);
-        }
-        reader.add(e);
-        break;
-      }
+        return Pulled::End;
+      case YAML_DOCUMENT_END_EVENT:
+        return Pulled::End;
+      case YAML_ALIAS_EVENT:
+        out.kind = Event::Kind::Alias;
+        out.tag = {};
+        out.anchor = text_of(event.data.alias.anchor);
+        return Pulled::Node;
+      case YAML_SCALAR_EVENT:
+        out.kind = Event::Kind::Scalar;
+        out.plain = event.data.scalar.style == YAML_PLAIN_SCALAR_STYLE;
+        out.tag = text_of(event.data.scalar.tag);
+        out.anchor = text_of(event.data.scalar.anchor);
+        out.text = std::string_view(reinterpret_cast<const char*>(event.data.scalar.value), event.data.scalar.length);
+        return Pulled::Node;
       case YAML_SEQUENCE_START_EVENT:
-      case YAML_MAPPING_START_EVENT: {
-        const bool seq = event.type == YAML_SEQUENCE_START_EVENT;
-        remember_anchor(seq ? event.data.sequence_start.anchor : event.data.mapping_start.anchor);
-        Event e;
-        e.kind = seq ? Event::Kind::SequenceStart : Event::Kind::MappingStart;
-        e.mark = mark;
-        e.tag = intern_tag(doc, reinterpret_cast<const char*>(seq ? event.data.sequence_start.tag
-                                                                  : event.data.mapping_start.tag));
-        reader.add(e);
-        if (++depth_ > kNestingBudget && reader.store) {
-          doc.cut = true;
-          return;
-        }
-        break;
-      }
+        out.kind = Event::Kind::SequenceStart;
+        out.tag = text_of(event.data.sequence_start.tag);
+        out.anchor = text_of(event.data.sequence_start.anchor);
+        return Pulled::Node;
+      case YAML_MAPPING_START_EVENT:
+        out.kind = Event::Kind::MappingStart;
+        out.tag = text_of(event.data.mapping_start.tag);
+        out.anchor = text_of(event.data.mapping_start.anchor);
+        return Pulled::Node;
       case YAML_SEQUENCE_END_EVENT:
-      case YAML_MAPPING_END_EVENT: {
-        Event e;
-        e.kind = event.type == YAML_SEQUENCE_END_EVENT ? Event::Kind::SequenceEnd : Event::Kind::MappingEnd;
-        e.mark = mark;
-        --depth_;
-        reader.add(e);
-        break;
-      }
+      case YAML_MAPPING_END_EVENT:
+        out.kind = event.type == YAML_SEQUENCE_END_EVENT ? Event::Kind::SequenceEnd : Event::Kind::MappingEnd;
+        out.tag = {};
+        out.anchor = {};
+        return Pulled::Node;
     }
   }
 }
 
 bool Loader::has_next_document() {
+  free_current();
   while (!stream_ended_) {
     yaml_event_t event;
-    if (!pull(event)) return true;  // a malformed document is still a document
+    if (!parse(event)) return true;  // a malformed document is still a document
     EventGuard guard{event};
     if (event.type == YAML_STREAM_START_EVENT) continue;
     if (event.type == YAML_STREAM_END_EVENT) {

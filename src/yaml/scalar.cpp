@@ -239,37 +239,52 @@ std::optional<Result<Number>> parse_integer(std::string_view text) {
 
 }  // namespace
 
-Result<Value> resolve_plain_scalar(std::string_view text) {
-  if (text.empty() || is_null_word(text)) return Value();
-  if (const auto b = bool_word(text)) return Value::boolean(*b);
+Result<Scalar> resolve_plain_scalar(std::string_view text) {
+  if (text.empty()) return Scalar::null();
+  // Every rule but the string's wants one of these first: words of null and booleans, digits,
+  // signs and the point of floats.
+  switch (text.front()) {
+    case 'n': case 'N': case 't': case 'T': case 'f': case 'F':
+      // A word is null or a boolean, or else a string: no number starts with a letter.
+      if (is_null_word(text)) return Scalar::null();
+      if (const auto b = bool_word(text)) return Scalar::of(*b);
+      return Scalar();
+    case '~': case '+': case '-': case '.':
+    case '0': case '1': case '2': case '3': case '4': case '5': case '6': case '7': case '8': case '9':
+      break;
+    default:
+      return Scalar();
+  }
+  if (is_null_word(text)) return Scalar::null();
+  if (const auto b = bool_word(text)) return Scalar::of(*b);
   if (auto n = parse_integer(text)) {
     if (!n->ok()) return std::move(*n).error();
-    return Value::number(n->value());
+    return Scalar::of(n->value());
   }
   if (!digits_but_not_number(text)) {
-    if (const auto f = parse_f64(text)) return Value::number(Number::f64(*f));
+    if (const auto f = parse_f64(text)) return Scalar::of(Number::f64(*f));
   }
-  return Value::string(std::string(text));
+  return Scalar();
 }
 
-std::optional<Result<Value>> resolve_core_tagged_scalar(std::string_view tag, std::string_view text) {
+std::optional<Result<Scalar>> resolve_core_tagged_scalar(std::string_view tag, std::string_view text) {
   if (tag == "tag:yaml.org,2002:bool") {
-    if (const auto b = bool_word(text)) return Result<Value>(Value::boolean(*b));
-    return Result<Value>(core_tag_error(text, "a boolean"));
+    if (const auto b = bool_word(text)) return Result<Scalar>(Scalar::of(*b));
+    return Result<Scalar>(core_tag_error(text, "a boolean"));
   }
   if (tag == "tag:yaml.org,2002:int") {
     auto n = parse_integer(text);
-    if (!n) return Result<Value>(core_tag_error(text, "an integer"));
-    if (!n->ok()) return Result<Value>(std::move(*n).error());
-    return Result<Value>(Value::number(n->value()));
+    if (!n) return Result<Scalar>(core_tag_error(text, "an integer"));
+    if (!n->ok()) return Result<Scalar>(std::move(*n).error());
+    return Result<Scalar>(Scalar::of(n->value()));
   }
   if (tag == "tag:yaml.org,2002:float") {
-    if (const auto f = parse_f64(text)) return Result<Value>(Value::number(Number::f64(*f)));
-    return Result<Value>(core_tag_error(text, "a float"));
+    if (const auto f = parse_f64(text)) return Result<Scalar>(Scalar::of(Number::f64(*f)));
+    return Result<Scalar>(core_tag_error(text, "a float"));
   }
   if (tag == "tag:yaml.org,2002:null") {
-    if (is_null_word(text)) return Result<Value>(Value());
-    return Result<Value>(core_tag_error(text, "null"));
+    if (is_null_word(text)) return Result<Scalar>(Scalar::null());
+    return Result<Scalar>(core_tag_error(text, "null"));
   }
   return std::nullopt;
 }

@@ -341,6 +341,37 @@ TEST(MergeLists, EmptyAndUnreadSidecars) {
   EXPECT_EQ(nested.ids, "p0 bl0 p1 ol0 p2|inj-tip-0[p3]");
 }
 
+TEST(MergeLists, EntriesGivenAwayMakeTheSameTreeAsEntriesKept) {
+  // Given as an rvalue, the entries' texts move into the nodes; kept, they are copied and stay.
+  const std::string sidecar =
+      "injections:\n"
+      "  - {type: figure, src: a.png, alt: A, caption: C, width: 50%, alignment: center, id: f, target: {section: '1'}}\n"
+      "  - {type: code_block, language: sh, code: ls, caption: K, render_hints: {wrap: true}, target: {section: '1'}}\n"
+      "  - {type: table, data_source: '1,2', columns: [a, b], caption: T, target: {section: '1'}}\n"
+      "  - {type: table, headers: [x], rows: [[y]], target: {section: '1'}}\n"
+      "  - {type: paragraph, text: P, id: p, target: {section: '1'}}\n"
+      "  - {type: note, level: INFO, title: N, text: body, target: {section: '1'}}\n"
+      "  - {type: tip, title: W, id: w, target: {section: '1', start_block: 0, end_block: 1}}\n";
+  auto entries = read_sidecar_entries(sidecar);
+  ASSERT_TRUE(entries.ok()) << entries.error().message();
+  const SidecarEntries kept = *entries;
+  const auto ignore = [](std::string_view) {};
+  auto from_kept = merge_sidecar_entries(one_empty_section(), kept, true, ignore);
+  auto from_given = merge_sidecar_entries(one_empty_section(), std::move(*entries), true, ignore);
+  ASSERT_TRUE(from_kept.ok()) << from_kept.error().message();
+  ASSERT_TRUE(from_given.ok()) << from_given.error().message();
+  const std::string json = document::document_to_pretty_json(*from_kept);
+  EXPECT_EQ(document::document_to_pretty_json(*from_given), json);
+  EXPECT_EQ(final_json(sidecar), json);
+  for (const char* text : {"a.png", "50%", "\"ls\"", "1,2", "\"y\"", "\"body\"", "INFO", "\"W\""}) {
+    EXPECT_NE(json.find(text), std::string::npos) << text;
+  }
+  EXPECT_EQ(kept.injections[0].src, "a.png");
+  EXPECT_EQ(kept.injections[1].code, "ls");
+  EXPECT_EQ(kept.injections[2].columns, (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(kept.injections[5].text, "body");
+}
+
 TEST(MergeErrors, StrictErrorsWithTheirContexts) {
   const std::pair<const char*, const char*> cases[] = {
       {"a: [", "failed to parse sidecar YAML\ndid not find expected node content at line 2 column 1, while parsing a "

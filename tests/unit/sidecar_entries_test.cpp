@@ -5,6 +5,8 @@
 #include <chrono>
 #include <string>
 
+#include "inject/inject.hpp"
+
 namespace scrivlet::inject {
 
 using namespace scrivlet::yaml;
@@ -310,6 +312,31 @@ TEST(SidecarEntries, ABigSidecarWithoutAliasesIsNeverRefused) {
   auto r = read(yaml);
   ASSERT_TRUE(r.ok()) << r.error().message();
   EXPECT_EQ(r->front().render_hints->node_count(), 2u + 2'200'000u + 1u);
+}
+
+TEST(SidecarEntries, TextsSharedThroughAliasesStayWholeWhereTheEntriesTakeTheirs) {
+  // read_sidecar_entries moves the texts that stand in one place out of the tree; those that
+  // aliases share, or that sit in a node an alias shares, are copied.
+  auto entries = read_sidecar_entries(
+      "row: &row [r2]\n"
+      "more: *row\n"
+      "injections:\n"
+      "  - &e {type: paragraph, text: &t shared text, target: {section: '1'}}\n"
+      "  - {type: paragraph, text: *t, target: {section: '1'}}\n"
+      "  - {type: code_block, content: x, render_hints: *e, target: {section: '1'}}\n"
+      "  - {type: table, caption: !c own caption, headers: [h], rows: [[r1], *row], target: {section: '2'}}\n");
+  ASSERT_TRUE(entries.ok()) << entries.error().message();
+  const auto& list = entries->injections;
+  ASSERT_EQ(list.size(), 4u);
+  EXPECT_EQ(list[0].text, "shared text");
+  EXPECT_EQ(list[0].type, "paragraph");
+  EXPECT_EQ(list[1].text, "shared text");
+  ASSERT_TRUE(list[2].render_hints.has_value());
+  EXPECT_EQ(index_into(*list[2].render_hints, "text")->as_string(), "shared text");
+  EXPECT_EQ(index_into(*list[2].render_hints, "type")->as_string(), "paragraph");
+  EXPECT_EQ(list[3].caption, "own caption");
+  EXPECT_EQ(list[3].rows, (std::vector<std::vector<std::string>>{{"r1"}, {"r2"}}));
+  EXPECT_EQ(list[3].target.section, "2");
 }
 
 TEST(SidecarLists, InjectionsErrorWinsOverReclassify) {

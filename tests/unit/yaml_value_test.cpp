@@ -337,6 +337,14 @@ TEST(YamlAliases, AnchorsAndAliases) {
   EXPECT_EQ(parse_error("a: &k x\n*k : {z: 1, z: 2}\n"), "?: duplicate entry with key \"z\" at line 2 column 6");
   // A repeated key reached through an alias.
   EXPECT_EQ(parse_error("x: 1\ny: &k x\n*k : 2\n"), "duplicate entry with key \"x\"");
+  // Each alias followed at once by a new anchor, past every growth of the anchors kept.
+  std::string pairs = "[", expected = "[";
+  for (int i = 0; i < 300; ++i) {
+    const std::string n = std::to_string(i);
+    pairs += (i ? ", &a" : "&a") + n + " [v" + n + "], *a" + n;
+    expected += std::string(i ? ", " : "") + "[\"v" + n + "\"], [\"v" + n + "\"]";
+  }
+  EXPECT_EQ(parse_shown(pairs + "]"), expected + "]");
 }
 
 TEST(YamlAliases, AliasReplayedDeeperThanTheBudgetAllows) {
@@ -439,6 +447,57 @@ TEST(YamlAliases, RepetitionLimitCountsTheWholeDocumentWhenNestingIsCutShort) {
   for (int i = 0; i < 2'000; ++i) tail += ", x";
   tail += "]\n";
   EXPECT_EQ(parse_error(chain + tail), "recursion limit exceeded at line 9 column 130");
+}
+
+TEST(YamlAliases, ProblemAfterManyExpansionsStandsWhereTheWholeDocumentAllowsThem) {
+  // 29116 expansions from a chain of few events, then a repeated key: the key is the problem
+  // only where the rest of the document holds enough events for the expansions before it.
+  std::string chain = "- &a0 [x, x, x, x]\n";
+  for (int i = 1; i < 8; ++i) {
+    const std::string prev = "*a" + std::to_string(i - 1);
+    chain += "- &a" + std::to_string(i) + " [" + prev + ", " + prev + ", " + prev + ", " + prev + "]\n";
+  }
+  const std::string repeated = "- {k: 1, k: 2}\n";
+  std::string tail = "- [x";
+  for (int i = 0; i < 2'000; ++i) tail += ", x";
+  tail += "]\n";
+  EXPECT_EQ(parse_error(chain + repeated), "repetition limit exceeded");
+  EXPECT_EQ(parse_error(chain + repeated + tail), ".[8]: duplicate entry with key \"k\" at line 9 column 3");
+  // A problem before the expansions is the problem, however few events follow.
+  EXPECT_EQ(parse_error(repeated + chain), ".[0]: duplicate entry with key \"k\" at line 1 column 3");
+  // A libyaml problem ends the document: only the events before it count.
+  EXPECT_EQ(parse_error(chain + "- [\n" + tail), "repetition limit exceeded");
+}
+
+TEST(YamlTree, ValuesTakenOutKeepTheirTreeAndCountTheirHolders) {
+  Value list;
+  Value shared;
+  {
+    auto root = parse_yaml_value("a: &s [one, !t two]\nb: *s\nc: [three]\n");
+    ASSERT_TRUE(root.ok()) << root.error().message();
+    EXPECT_TRUE(root->held_once());
+    EXPECT_FALSE(index_into(*root, "a")->held_once());  // the alias stands for it too
+    const Value& c = *index_into(*root, "c");
+    EXPECT_TRUE(c.held_once());
+    EXPECT_TRUE(c.as_sequence()[0].held_once());
+    list = c;
+    EXPECT_FALSE(c.held_once());  // the copy holds it as well
+    shared = *index_into(*root, "b");
+  }
+  // The tree is gone from the root's side; the copies still read it.
+  EXPECT_EQ(show(list), "[\"three\"]");
+  EXPECT_EQ(show(shared), "[\"one\", !t \"two\"]");
+  Value moved = std::move(list);
+  EXPECT_TRUE(list.is_null());
+  EXPECT_EQ(show(moved), "[\"three\"]");
+  // A value made of values of other trees keeps them alive.
+  std::vector<Value> parts{moved, shared};
+  const Value made = Value::sequence(parts);
+  parts.clear();
+  moved = Value();
+  shared = Value();
+  EXPECT_EQ(show(made), "[[\"three\"], [\"one\", !t \"two\"]]");
+  EXPECT_EQ(made.node_count(), 1u + 2u + 4u);
 }
 
 TEST(YamlLookup, IndexIntoAndUntag) {
