@@ -212,10 +212,10 @@ Result<document::Document> merge_sidecar(const BuildPlan& plan, const std::strin
     return document::to_document(text.flat());
   }();
   return in_directory<document::Document>(plan.base_directory, [&]() -> Result<document::Document> {
-    if (entries) return inject::merge_sidecar_entries(std::move(base), *entries, plan.strict);
+    if (entries) return inject::merge_sidecar_entries(std::move(base), std::move(*entries), plan.strict, write_warning);
     auto sidecar = read_input_text(plan, sidecar_file);
     if (!sidecar) return Error::wrap("failed to read SIDECAR file: " + shown(sidecar_file), std::move(sidecar).error());
-    return inject::merge_basic_ast_and_sidecar_yaml(std::move(base), *sidecar, plan.strict);
+    return inject::merge_basic_ast_and_sidecar_yaml(std::move(base), *sidecar, plan.strict, write_warning);
   });
 }
 

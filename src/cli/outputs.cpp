@@ -1,5 +1,7 @@
 #include "cli/outputs.hpp"
 
+#include <cstdio>
+
 #include "common/file_io.hpp"
 #include "common/utf8.hpp"
 #include "document/json_writer.hpp"
@@ -12,6 +14,11 @@ Error write_failure(const std::string& path, const char* what, Error cause) {
 }
 
 }  // namespace
+
+void write_warning(std::string_view line) {
+  std::fwrite(line.data(), 1, line.size(), stderr);
+  std::fflush(stderr);
+}
 
 Status write_output(const std::string& path, std::string_view data, const char* what) {
   if (auto written = write_file(path, data); !written) return write_failure(path, what, std::move(written).error());

@@ -13,6 +13,9 @@
 
 namespace scrivlet::cli {
 
+// A lenient merge's warning line, written to standard error at once.
+void write_warning(std::string_view line);
+
 // A text made whole, written at once.
 Status write_output(const std::string& path, std::string_view data, const char* what);
 

@@ -18,7 +18,7 @@
 #endif
 
 #include "common/sink.hpp"
-#include "document/number_format.hpp"
+#include "common/number_format.hpp"
 
 namespace scrivlet::document::json {
 

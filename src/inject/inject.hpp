@@ -13,18 +13,15 @@
 namespace scrivlet::inject {
 
 // Receives each lenient-mode warning line, "WARN: ..." with its final line feed, as soon as the
-// problem is met.
+// problem is met; the command that merges says where it goes.
 using WarnSink = std::function<void(std::string_view line)>;
-
-// Writes a warning line to standard error at once.
-void write_warning_to_stderr(std::string_view line);
 
 // The FINAL tree: base with every reclassify entry applied, then every injections entry, each on
 // the tree the earlier ones left. A caller that keeps its tree passes a copy. In strict mode every
 // problem is an error; in lenient mode some become warning lines handed to warn. On an error no
 // partial tree is returned.
 Result<document::Document> merge_basic_ast_and_sidecar_yaml(document::Document base, std::string_view sidecar_text,
-                                                            bool strict, const WarnSink& warn = write_warning_to_stderr);
+                                                            bool strict, const WarnSink& warn);
 
 // Both entry lists of a sidecar text, read whole before anything is applied: the first step of
 // the merge, which a build takes early to learn which files the entries name.
@@ -37,9 +34,9 @@ Result<SidecarEntries> read_sidecar_entries(std::string_view sidecar_text);
 // The rest of the merge, on entries read by read_sidecar_entries. From rvalue entries the new
 // nodes take the entries' texts instead of copying them.
 Result<document::Document> merge_sidecar_entries(document::Document base, const SidecarEntries& entries, bool strict,
-                                                 const WarnSink& warn = write_warning_to_stderr);
+                                                 const WarnSink& warn);
 Result<document::Document> merge_sidecar_entries(document::Document base, SidecarEntries&& entries, bool strict,
-                                                 const WarnSink& warn = write_warning_to_stderr);
+                                                 const WarnSink& warn);
 
 // The image sources of the figures the entries inject, as written.
 std::vector<std::string> figure_sources(const SidecarEntries& entries);

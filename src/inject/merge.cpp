@@ -1,6 +1,5 @@
 // The merge of a sidecar's entries into a copy of the document.
 
-#include <cstdio>
 #include <span>
 #include <type_traits>
 #include <utility>
@@ -147,11 +146,6 @@ Result<document::Document> merge_entries(document::Document base, std::span<Spec
 }
 
 }  // namespace
-
-void write_warning_to_stderr(std::string_view line) {
-  std::fwrite(line.data(), 1, line.size(), stderr);
-  std::fflush(stderr);
-}
 
 Result<SidecarEntries> read_sidecar_entries(std::string_view sidecar_text) {
   auto root = yaml::parse_yaml_value(sidecar_text);

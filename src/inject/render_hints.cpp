@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "common/utf8.hpp"
-#include "document/number_format.hpp"
+#include "common/number_format.hpp"
 
 namespace scrivlet::inject {
 
@@ -21,7 +21,7 @@ std::optional<std::string> member_name(const Value& key) {
       if (n.kind() == Number::Kind::I64) return std::to_string(n.as_i64());
       if (!std::isfinite(n.as_f64())) return std::nullopt;
       std::string out;
-      document::append_json_double(out, n.as_f64());
+      append_json_double(out, n.as_f64());
       return out;
     }
     default: return std::nullopt;

@@ -8,7 +8,7 @@
 #include <cmath>
 
 #include "common/utf8.hpp"
-#include "document/number_format.hpp"
+#include "common/number_format.hpp"
 #include "yaml/yaml.hpp"
 
 namespace scrivlet::yaml {
@@ -85,7 +85,7 @@ std::string shortest_float_text(double v) {
   if (std::isinf(v)) return v > 0 ? ".inf" : "-.inf";
   // The tree's JSON form uses the same digits and thresholds, only with "e+" for positive exponents.
   std::string out;
-  document::append_json_double(out, v);
+  append_json_double(out, v);
   if (const auto e = out.find("e+"); e != std::string::npos) out.erase(e + 1, 1);
   return out;
 }
@@ -95,7 +95,7 @@ std::string plain_float_text(double v) {
   if (std::isinf(v)) return v > 0 ? "inf" : "-inf";
   // Start from the JSON form, which has the shortest digits, and spell out its exponent.
   std::string json;
-  document::append_json_double(json, v);
+  append_json_double(json, v);
   const std::size_t epos = json.find('e');
   if (epos == std::string::npos) return json;
   std::string out;

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "document/json_writer.hpp"
+#include "cli/outputs.hpp"
 #include "inject/inject.hpp"
 #include "test_support.hpp"
 
@@ -473,9 +474,10 @@ TEST(MergeErrors, LaterErrorKeepsEarlierWarningsAndReturnsNoTree) {
   EXPECT_EQ(faulty.error, "failed to extract injections from sidecar YAML\ninvalid type: integer `5`, expected a sequence");
 }
 
-TEST(MergeErrors, WarningsGoToStandardErrorByDefault) {
+TEST(MergeErrors, WarningsGoWhereTheCommandSays) {
   ::testing::internal::CaptureStderr();
-  auto r = merge_basic_ast_and_sidecar_yaml(two_sections(), "injections: [{type: x, target: {section: '1'}}]", false);
+  auto r = merge_basic_ast_and_sidecar_yaml(two_sections(), "injections: [{type: x, target: {section: '1'}}]", false,
+                                            cli::write_warning);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "WARN: unsupported injection type: x\n");
   EXPECT_TRUE(r.ok());
 }

@@ -8,7 +8,7 @@
 
 #include "test_support.hpp"
 #include "document/json_output.hpp"
-#include "document/number_format.hpp"
+#include "common/number_format.hpp"
 
 namespace scrivlet::document {
 namespace {

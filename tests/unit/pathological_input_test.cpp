@@ -81,7 +81,7 @@ TEST_F(Timed, TenThousandInjectionsIntoOneSection) {
     sidecar += "  - type: paragraph\n    text: \"p" + std::to_string(i) + "\"\n    target:\n      section: \"1\"\n"
                "      after_paragraph: 0\n";
   }
-  auto merged = inject::merge_basic_ast_and_sidecar_yaml(*base, sidecar, true);
+  auto merged = inject::merge_basic_ast_and_sidecar_yaml(*base, sidecar, true, [](std::string_view) {});
   ASSERT_TRUE(merged) << merged.error().message();
   EXPECT_EQ(merged->children[0].as<document::SectionNode>().children.size(), 10'002u);
 }
@@ -107,7 +107,7 @@ TEST_F(Timed, HundredThousandNestedBrackets) {
   ASSERT_FALSE(value);
   EXPECT_NE(value.error().message().find("recursion limit exceeded"), std::string::npos)
       << value.error().message();
-  auto merged = inject::merge_basic_ast_and_sidecar_yaml(document::Document{}, yaml, true);
+  auto merged = inject::merge_basic_ast_and_sidecar_yaml(document::Document{}, yaml, true, [](std::string_view) {});
   ASSERT_FALSE(merged);
   EXPECT_EQ(merged.error().message(), "failed to parse sidecar YAML");
 }

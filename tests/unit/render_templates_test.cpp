@@ -224,7 +224,7 @@ TEST(PageFiles, HoldEveryFileThatRenderingReads) {
   const auto entries = inject::read_sidecar_entries(sidecar);
   ASSERT_TRUE(entries);
   EXPECT_EQ(inject::figure_sources(*entries), (std::vector<std::string>{"img/fig.png", "data:image/png;base64,AA=="}));
-  auto document = inject::merge_sidecar_entries(base, *entries, true);
+  auto document = inject::merge_sidecar_entries(base, *entries, true, [](std::string_view) {});
   ASSERT_TRUE(document);
   for (const std::string& text : settings_text) {
     testing::MemoryAssetResolver assets;

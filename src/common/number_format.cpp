@@ -1,11 +1,11 @@
-#include "document/number_format.hpp"
+#include "common/number_format.hpp"
 
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 
-namespace scrivlet::document {
+namespace scrivlet {
 
 void append_json_double(std::string& out, double value) {
   if (std::signbit(value)) out += '-';
@@ -52,4 +52,4 @@ void append_json_double(std::string& out, double value) {
   out += std::to_string(e >= 0 ? e : -e);
 }
 
-}  // namespace scrivlet::document
+}  // namespace scrivlet
