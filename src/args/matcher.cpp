@@ -143,12 +143,9 @@ class CommandReader {
   // A flag, help or version, acted on as soon as it is read.
   Step react(const ArgDef& arg, bool long_form) {
     switch (arg.kind) {
-      case ArgKind::Help:
-        return Screen{render_help(command_, usage_name_, long_form), 0};
-      case ArgKind::Version:
-        return Screen{StyledText(version_line(command_)), 0};
-      default:
-        break;
+      case ArgKind::Help: return Screen{render_help(command_, usage_name_, long_form), 0};
+      case ArgKind::Version: return Screen{StyledText(version_line(command_)), 0};
+      default: break;
     }
     if (!matches_.flags.insert(arg.id).second) {
       return usage_error({repeated_argument_message(usage_form(arg)), {}, full()});

@@ -49,7 +49,8 @@ Result<BuildPlan> plan_project_mode(const BuildCommand& command) {
     return Error("--sidecar is not allowed in project mode; use the project's SIDECAR/sidecar.yaml instead.");
   }
   auto project = canonical_path(command.input);
-  if (!project) return Error::wrap("failed to canonicalize project directory: " + shown(command.input), std::move(project).error());
+  if (!project)
+    return Error::wrap("failed to canonicalize project directory: " + shown(command.input), std::move(project).error());
   const std::string name(file_name(*project));
   if (name.empty() || !is_valid_utf8(name)) return Error("invalid project directory name");
 
@@ -75,7 +76,8 @@ Result<BuildPlan> plan_project_mode(const BuildCommand& command) {
 Result<BuildPlan> plan_file_mode(const BuildCommand& command) {
   if (!path_exists(command.input)) return Error("input file does not exist: " + shown(command.input));
   auto text_file = canonical_path(command.input);
-  if (!text_file) return Error::wrap("failed to canonicalize input file: " + shown(command.input), std::move(text_file).error());
+  if (!text_file)
+    return Error::wrap("failed to canonicalize input file: " + shown(command.input), std::move(text_file).error());
   if (!command.output) return Error("-o/--o is required in file mode");
 
   BuildPlan plan;
@@ -205,8 +207,8 @@ Result<std::string> read_input_text(const BuildPlan& plan, const std::string& pa
 // The FINAL tree: the BASE tree, made from the flat form, merged with the sidecar in the base
 // directory, from the entries read ahead where there are any. The tree holds copies of the
 // texts, so the source goes before the merge.
-Result<document::Document> merge_sidecar(const BuildPlan& plan, const std::string& sidecar_file, parser::ParsedText parsed,
-                                         std::optional<inject::SidecarEntries> entries) {
+Result<document::Document> merge_sidecar(const BuildPlan& plan, const std::string& sidecar_file,
+                                         parser::ParsedText parsed, std::optional<inject::SidecarEntries> entries) {
   document::Document base = [&] {
     const parser::ParsedText text = std::move(parsed);  // gone once the tree holds its copies
     return document::to_document(text.flat());
@@ -254,7 +256,8 @@ Status build_without_sidecar(const BuildPlan& plan, const parser::ParsedText& pa
   // switch stops the build at the same step as with a sidecar: before the FINAL AST JSON.
   if (auto switched = in_directory<void>(plan.base_directory, [] { return Status(); }); !switched) return switched;
   if (plan.final_json_output) {
-    if (auto written = write_flat_json(*plan.final_json_output, parsed.flat(), "FINAL AST JSON"); !written) return written;
+    if (auto written = write_flat_json(*plan.final_json_output, parsed.flat(), "FINAL AST JSON"); !written)
+      return written;
   }
   return write_page(plan, parsed.flat());
 }
@@ -267,7 +270,8 @@ Status build(const BuildPlan& plan, std::optional<inject::SidecarEntries> entrie
   auto parsed = parser::parse_owned_text(std::move(*source));
   if (!parsed) return std::move(parsed).error();
   if (plan.base_json_output) {
-    if (auto written = write_flat_json(*plan.base_json_output, parsed->flat(), "BASE AST JSON"); !written) return written;
+    if (auto written = write_flat_json(*plan.base_json_output, parsed->flat(), "BASE AST JSON"); !written)
+      return written;
   }
   if (plan.sidecar_file) return build_with_sidecar(plan, *plan.sidecar_file, std::move(*parsed), std::move(entries));
   Status built = build_without_sidecar(plan, *parsed);

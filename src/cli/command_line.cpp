@@ -69,7 +69,6 @@ CommandDef init_command() {
                              flag("force", "force", "Overwrite existing files if needed")}};
 }
 
-
 std::optional<std::string> optional_value(const ArgMatches& matches, const std::string& id) {
   const auto it = matches.values.find(id);
   if (it == matches.values.end()) return std::nullopt;

@@ -122,8 +122,8 @@ Status refuse_leaving(const std::string& directory, const std::vector<RunFile>& 
     if (S_ISLNK(st.st_mode)) {
       const auto destination = link_destination(output.path);
       if (destination && !destination->starts_with(inside)) {
-        return Error(output.role + " is a symbolic link leading outside the project directory: " +
-                     to_utf8_lossy(output.path));
+        return Error(output.role +
+                     " is a symbolic link leading outside the project directory: " + to_utf8_lossy(output.path));
       }
       if (::stat(output.path.c_str(), &st) != 0) continue;
     }

@@ -3,9 +3,8 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include <cstdio>
-
 #include <algorithm>
+#include <cstdio>
 #include <limits>
 #include <new>
 
@@ -32,16 +31,14 @@ std::size_t physical_memory() {
   const auto count = static_cast<std::size_t>(pages);
   const auto size = static_cast<std::size_t>(page);
   return count > std::numeric_limits<std::size_t>::max() / size ? std::numeric_limits<std::size_t>::max()
-                                                                 : count * size;
+                                                                : count * size;
 }
 
 }  // namespace
 
 bool address_space_unlimited() { return unlimited(RLIMIT_AS) && unlimited(RLIMIT_DATA); }
 
-std::size_t memory_ceiling() {
-  return std::min({limit_of(RLIMIT_AS), limit_of(RLIMIT_DATA), physical_memory()});
-}
+std::size_t memory_ceiling() { return std::min({limit_of(RLIMIT_AS), limit_of(RLIMIT_DATA), physical_memory()}); }
 
 namespace {
 

@@ -127,9 +127,7 @@ Result<std::string> read_regular_file_bytes(const std::string& path) {
   return read_all(fd.get());
 }
 
-Result<std::string> read_regular_file_text(const std::string& path) {
-  return as_text(read_regular_file_bytes(path));
-}
+Result<std::string> read_regular_file_text(const std::string& path) { return as_text(read_regular_file_bytes(path)); }
 
 Result<FileWriter> FileWriter::open(const std::string& path) {
   const int fd = open_retrying(path, O_WRONLY | O_CREAT | O_TRUNC, 0666);

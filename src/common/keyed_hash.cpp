@@ -4,9 +4,9 @@
 #include <unistd.h>
 
 #include <bit>
-#include <cstdint>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 
 namespace scrivlet {

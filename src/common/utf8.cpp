@@ -30,8 +30,8 @@ std::size_t valid_sequence_length(std::string_view text, std::size_t pos, std::s
     return 0;
   }
   for (std::size_t i = 1; i < len; ++i) {
-    const bool in_range = pos + i < text.size() && byte(pos + i) >= (i == 1 ? lo : 0x80) &&
-                          byte(pos + i) <= (i == 1 ? hi : 0xBF);
+    const bool in_range =
+        pos + i < text.size() && byte(pos + i) >= (i == 1 ? lo : 0x80) && byte(pos + i) <= (i == 1 ? hi : 0xBF);
     if (!in_range) {
       if (bad) *bad = i;
       return 0;
@@ -63,9 +63,7 @@ std::size_t ascii_run_end(std::string_view text, std::size_t pos) {
 
 }  // namespace
 
-std::size_t utf8_sequence_length(std::string_view text, std::size_t pos) {
-  return valid_sequence_length(text, pos);
-}
+std::size_t utf8_sequence_length(std::string_view text, std::size_t pos) { return valid_sequence_length(text, pos); }
 
 bool is_valid_utf8(std::string_view text) {
   std::size_t pos = ascii_run_end(text, 0);
@@ -94,8 +92,8 @@ char32_t decode_utf8(std::string_view text, std::size_t& pos) {
     pos += 3;
     return cp;
   }
-  const char32_t cp = ((b0 & 0x07) << 18) | ((byte(pos + 1) & 0x3F) << 12) | ((byte(pos + 2) & 0x3F) << 6) |
-                      (byte(pos + 3) & 0x3F);
+  const char32_t cp =
+      ((b0 & 0x07) << 18) | ((byte(pos + 1) & 0x3F) << 12) | ((byte(pos + 2) & 0x3F) << 6) | (byte(pos + 3) & 0x3F);
   pos += 4;
   return cp;
 }
@@ -129,8 +127,7 @@ std::string to_utf8_lossy(std::string_view bytes) {
 
 bool is_white_space(char32_t cp) {
   return (cp >= 0x09 && cp <= 0x0D) || cp == 0x20 || cp == 0x85 || cp == 0xA0 || cp == 0x1680 ||
-         (cp >= 0x2000 && cp <= 0x200A) || cp == 0x2028 || cp == 0x2029 || cp == 0x202F || cp == 0x205F ||
-         cp == 0x3000;
+         (cp >= 0x2000 && cp <= 0x200A) || cp == 0x2028 || cp == 0x2029 || cp == 0x202F || cp == 0x205F || cp == 0x3000;
 }
 
 namespace {

@@ -52,7 +52,9 @@ SectionNode without_blocks(const SectionNode& s) {
   return SectionNode{s.number, s.title, s.level, {}, s.node_id, s.source, s.semantic_type, s.render_hints};
 }
 
-AdmonitionNode without_blocks(const AdmonitionNode& a) { return AdmonitionNode{a.level, {}, a.render_hints, a.node_id}; }
+AdmonitionNode without_blocks(const AdmonitionNode& a) {
+  return AdmonitionNode{a.level, {}, a.render_hints, a.node_id};
+}
 
 // The node with its own fields and none of its blocks; only for sections and admonitions.
 Node without_blocks(const Node& node) {

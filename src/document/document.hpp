@@ -22,14 +22,17 @@ using JsonObject = std::map<std::string, JsonValue>;
 
 struct JsonValue {
   // Numbers are an unsigned 64-bit integer, a negative signed 64-bit integer or a finite double.
-  using Variant = std::variant<std::nullptr_t, bool, std::uint64_t, std::int64_t, double, std::string, JsonArray,
-                               JsonObject>;
+  using Variant =
+      std::variant<std::nullptr_t, bool, std::uint64_t, std::int64_t, double, std::string, JsonArray, JsonObject>;
   Variant value;
 
   JsonValue() : value(nullptr) {}
+  // This clang-format joins a requires clause to the declaration it constrains.
+  // clang-format off
   template <class T>
     requires(!std::is_same_v<std::remove_cvref_t<T>, JsonValue> && std::is_constructible_v<Variant, T>)
   JsonValue(T&& v) : value(std::forward<T>(v)) {}
+  // clang-format on
   JsonValue(const char* s) : value(std::string(s)) {}
 
   bool operator==(const JsonValue&) const = default;
@@ -217,14 +220,16 @@ class Box {
 // One block of the tree: a closed set of ten kinds. Each kind's record carries its JSON
 // "type" tag as kTypeName.
 struct Node {
-  using Variant = std::variant<Box<SectionNode>, Box<ParagraphNode>, Box<BulletListNode>, Box<OrderedListNode>,
-                               Box<ListItemNode>, Box<CoverNode>, Box<FigureNode>, Box<CodeBlockNode>,
-                               Box<TableNode>, Box<AdmonitionNode>>;
+  using Variant =
+      std::variant<Box<SectionNode>, Box<ParagraphNode>, Box<BulletListNode>, Box<OrderedListNode>, Box<ListItemNode>,
+                   Box<CoverNode>, Box<FigureNode>, Box<CodeBlockNode>, Box<TableNode>, Box<AdmonitionNode>>;
   Variant kind;
 
+  // clang-format off
   template <class T>
     requires std::is_constructible_v<Variant, Box<std::remove_cvref_t<T>>>
   Node(T&& k) : kind(Box<std::remove_cvref_t<T>>(std::forward<T>(k))) {}
+  // clang-format on
 
   template <class T>
   bool is() const {

@@ -24,8 +24,8 @@ struct FlatSection {
 
 struct FlatBlock {
   enum class Kind : std::uint8_t { kParagraph, kBulletList, kOrderedList };
-  std::string_view text;       // a paragraph's
-  std::size_t items_end = 0;   // a list's items end here in FlatDocument::items, likewise
+  std::string_view text;      // a paragraph's
+  std::size_t items_end = 0;  // a list's items end here in FlatDocument::items, likewise
   Kind kind = Kind::kParagraph;
 };
 

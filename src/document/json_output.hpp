@@ -17,8 +17,8 @@
 #include <emmintrin.h>
 #endif
 
-#include "common/sink.hpp"
 #include "common/number_format.hpp"
+#include "common/sink.hpp"
 
 namespace scrivlet::document::json {
 
@@ -92,9 +92,7 @@ inline std::string double_text(double value) {
 }
 
 // A line break, after a comma when asked, and the indentation of a depth: two spaces a level.
-inline std::size_t break_length(bool comma, int depth) {
-  return (comma ? 2 : 1) + 2 * static_cast<std::size_t>(depth);
-}
+inline std::size_t break_length(bool comma, int depth) { return (comma ? 2 : 1) + 2 * static_cast<std::size_t>(depth); }
 
 // Stores the text into a buffer with room for it. Stores may run up to kSlack bytes past
 // what they write (a break is one fixed-size copy, text goes 16 bytes at a time); later

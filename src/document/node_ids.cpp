@@ -26,7 +26,8 @@ std::string make_node_id(std::string_view prefix, std::initializer_list<std::str
 
 std::string NumberedIds::operator()(std::uint64_t number) const {
   char digits[20];
-  const std::size_t length = static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, number).ptr - digits);
+  const std::size_t length =
+      static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, number).ptr - digits);
   std::string id(head_.size() + 1 + length, '-');
   std::memcpy(id.data(), head_.data(), head_.size());
   std::memcpy(id.data() + head_.size() + 1, digits, length);

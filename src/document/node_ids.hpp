@@ -18,7 +18,9 @@ inline std::string_view trim_number(std::string_view raw_number) {
 std::string make_node_id(std::string_view prefix, std::initializer_list<std::string_view> parts);
 
 // A section's id, from its number as written.
-inline std::string section_node_id(std::string_view raw_number) { return make_node_id("sec", {trim_number(raw_number)}); }
+inline std::string section_node_id(std::string_view raw_number) {
+  return make_node_id("sec", {trim_number(raw_number)});
+}
 
 // The ids of nodes that differ only in a last part that is a number (the paragraphs of a
 // section, the items of a list): the head is made once by make_node_id, and each id is

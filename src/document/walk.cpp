@@ -4,12 +4,9 @@ namespace scrivlet::document {
 
 std::string FlatSectionIds::next(FlatBlock::Kind kind) {
   switch (kind) {
-    case FlatBlock::Kind::kParagraph:
-      return heads(paragraphs_, "p")(paragraph_count_++);
-    case FlatBlock::Kind::kBulletList:
-      return next_list(bullet_lists_, "bl", 'b');
-    case FlatBlock::Kind::kOrderedList:
-      return next_list(ordered_lists_, "ol", 'o');
+    case FlatBlock::Kind::kParagraph: return heads(paragraphs_, "p")(paragraph_count_++);
+    case FlatBlock::Kind::kBulletList: return next_list(bullet_lists_, "bl", 'b');
+    case FlatBlock::Kind::kOrderedList: return next_list(ordered_lists_, "ol", 'o');
   }
   return {};
 }

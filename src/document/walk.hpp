@@ -223,7 +223,7 @@ void walk(const FlatDocument& flat, Consumer& consumer) {
     const FlatSection& s = flat.sections[k];
     FlatSectionIds ids(s.number);
     const std::string section_id = ids.section();
-    const SectionEvent section{{0, k == 0},        s.level, s.number, s.title, section_id, s.blocks_end - block_at,
+    const SectionEvent section{{0, k == 0},           s.level, s.number, s.title, section_id, s.blocks_end - block_at,
                                std::optional(s.line), nullptr, nullptr};
     consumer.section_open(section);
     if constexpr (Consumer::kTopSectionsOnly) {

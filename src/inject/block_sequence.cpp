@@ -59,7 +59,9 @@ BlockSequence::BlockSequence(std::vector<Node> blocks) {
   root_ = level.front();
 }
 
-std::size_t BlockSequence::total(const Tally& tally) { return std::accumulate(tally.begin(), tally.end(), std::size_t{0}); }
+std::size_t BlockSequence::total(const Tally& tally) {
+  return std::accumulate(tally.begin(), tally.end(), std::size_t{0});
+}
 
 std::size_t BlockSequence::size() const { return total(pages_[root_].tally); }
 

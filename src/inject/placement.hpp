@@ -63,7 +63,7 @@ class Sections {
   };
 
   std::vector<Ranked> ranked_;
-  std::unordered_map<std::string_view, Chain, KeyedTextHash> chains_;  // by target without trailing stops
+  std::unordered_map<std::string_view, Chain, KeyedTextHash> chains_;          // by target without trailing stops
   std::unordered_map<const document::SectionNode*, std::size_t> nested_rank_;  // sections inside sections
 };
 

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "common/utf8.hpp"
 #include "common/number_format.hpp"
+#include "common/utf8.hpp"
 
 namespace scrivlet::inject {
 
@@ -85,7 +85,7 @@ std::optional<document::RenderHints> as_hints_object(const Value& hints) {
 }  // namespace
 
 std::optional<document::RenderHints> build_render_hints(const std::optional<Value>& hints, std::string_view key,
-                                                      std::optional<std::string> value) {
+                                                        std::optional<std::string> value) {
   document::RenderHints map;
   if (hints) {
     if (auto object = as_hints_object(*hints)) map = std::move(*object);

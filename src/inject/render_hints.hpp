@@ -15,7 +15,7 @@ namespace scrivlet::inject {
 // Hints from the entry's render_hints (when they convert to an object) with key set to value
 // (when present); absent when nothing is left. For figures ("alignment") and admonitions ("title").
 std::optional<document::RenderHints> build_render_hints(const std::optional<yaml::Value>& hints, std::string_view key,
-                                                      std::optional<std::string> value);
+                                                        std::optional<std::string> value);
 
 // Hints of code blocks and tables: the object the entry's render_hints convert to, even an empty
 // one; absent when there are none or they are no object.

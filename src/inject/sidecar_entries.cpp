@@ -7,13 +7,13 @@
 namespace scrivlet::inject {
 
 using yaml::CopyBudget;
+using yaml::index_into;
 using yaml::Mapping;
 using yaml::Number;
-using yaml::Value;
-using yaml::index_into;
 using yaml::plain_float_text;
 using yaml::quoted_form;
 using yaml::untag;
+using yaml::Value;
 namespace {
 
 // How "invalid type" messages describe a value: "unit value", "integer `5`", "string \"x\"", ...

@@ -85,7 +85,8 @@ std::optional<LineMatch> LinePattern::match_compiled(std::string_view line) cons
   const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(data.get());
   LineMatch match;
   for (std::size_t n = 0; n < match.groups.size() && n < static_cast<std::size_t>(rc); ++n) {
-    if (ovector[2 * n] != PCRE2_UNSET) match.groups[n] = line.substr(ovector[2 * n], ovector[2 * n + 1] - ovector[2 * n]);
+    if (ovector[2 * n] != PCRE2_UNSET)
+      match.groups[n] = line.substr(ovector[2 * n], ovector[2 * n + 1] - ovector[2 * n]);
   }
   return match;
 }

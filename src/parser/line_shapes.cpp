@@ -22,7 +22,9 @@ std::size_t white_run_end(std::string_view line, std::size_t pos) {
 
 // A character that is not ASCII where a digit could stand: white space ends the match,
 // anything else may be a decimal digit.
-ShapeDecision not_ascii_at(std::string_view line, std::size_t pos) { return white_at(line, pos) ? kNoMatch : kUndecided; }
+ShapeDecision not_ascii_at(std::string_view line, std::size_t pos) {
+  return white_at(line, pos) ? kNoMatch : kUndecided;
+}
 
 std::size_t digit_run_end(std::string_view line, std::size_t pos) {
   while (pos < line.size() && is_ascii_digit(byte_at(line, pos))) ++pos;

@@ -53,7 +53,8 @@ class Numbering {
                                            std::to_string(last) + ".");
       }
     } else {
-      if (parent_size == 0 && last > 1) return line_error(line_number, "First section under ROOT must start with 0 or 1.");
+      if (parent_size == 0 && last > 1)
+        return line_error(line_number, "First section under ROOT must start with 0 or 1.");
       if (parent_size > 0 && last != 1) return line_error(line_number, "First subsection must start with 1.");
       siblings->first = last;
       siblings->children.reserve(4);  // room for a few subsections at once
@@ -91,8 +92,8 @@ class Numbering {
   // (the root included): then it has been met.
   bool parent_on_path(const Components& components) const {
     const std::size_t parent_size = components.size() - 1;
-    return parent_size <= path_.size() && std::equal(path_.begin(), path_.begin() + static_cast<std::ptrdiff_t>(parent_size),
-                                                     components.begin());
+    return parent_size <= path_.size() &&
+           std::equal(path_.begin(), path_.begin() + static_cast<std::ptrdiff_t>(parent_size), components.begin());
   }
 
   // Makes the heading just accepted the path. The numbers it shares with the path before
@@ -112,8 +113,8 @@ class Numbering {
     path_ = components;
   }
 
-  std::vector<Met> met_;               // [0]: the root
-  Components path_;                    // the last heading accepted
+  std::vector<Met> met_;                       // [0]: the root
+  Components path_;                            // the last heading accepted
   std::vector<std::uint32_t> path_met_ = {0};  // [k]: the number made of path_'s first k components
 };
 
@@ -153,8 +154,8 @@ Status parse_sections(const Lines& lines, std::size_t body_start, const LinePatt
 
     auto next = parse_section_content(lines, i + 1, body_start, patterns, flat);
     if (!next) return std::move(next).error();
-    flat.sections.push_back(FlatSection{raw_number, title, line_number, flat.blocks.size(),
-                                        static_cast<std::uint8_t>(components.size())});
+    flat.sections.push_back(
+        FlatSection{raw_number, title, line_number, flat.blocks.size(), static_cast<std::uint8_t>(components.size())});
     i = *next;
   }
   return {};

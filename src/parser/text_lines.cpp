@@ -63,7 +63,8 @@ CollectedLines collect_paragraph_lines(const Lines& lines, std::size_t start, st
                                        const ParagraphStops& stops) {
   CollectedLines out;
   out.next = paragraph_end(lines, start, end, stops);
-  out.lines.assign(lines.begin() + static_cast<std::ptrdiff_t>(start), lines.begin() + static_cast<std::ptrdiff_t>(out.next));
+  out.lines.assign(lines.begin() + static_cast<std::ptrdiff_t>(start),
+                   lines.begin() + static_cast<std::ptrdiff_t>(out.next));
   return out;
 }
 

@@ -8,9 +8,9 @@
 
 #include "common/error.hpp"
 #include "document/document.hpp"
+#include "document/flat_document.hpp"
 #include "document/node_ids.hpp"
 #include "parser/decimal.hpp"
-#include "document/flat_document.hpp"
 #include "parser/line_patterns.hpp"
 
 namespace scrivlet::parser {
@@ -40,7 +40,8 @@ Status check_line_rules(std::string_view text, const Lines& lines);
 // line: the heading's match, or none.
 std::optional<LineMatch> validated_heading(const Lines& lines, std::size_t i, std::size_t body_start,
                                            const LinePattern& heading);
-inline bool is_validated_heading(const Lines& lines, std::size_t i, std::size_t body_start, const LinePattern& heading) {
+inline bool is_validated_heading(const Lines& lines, std::size_t i, std::size_t body_start,
+                                 const LinePattern& heading) {
   return validated_heading(lines, i, body_start, heading).has_value();
 }
 

@@ -8,8 +8,6 @@ namespace scrivlet::render {
 // would read without end, so each counts as unreadable, like a missing file or a directory.
 Result<std::string> FsAssetResolver::read_text(const std::string& path) const { return read_regular_file_text(path); }
 
-Result<std::string> FsAssetResolver::read_bytes(const std::string& path) const {
-  return read_regular_file_bytes(path);
-}
+Result<std::string> FsAssetResolver::read_bytes(const std::string& path) const { return read_regular_file_bytes(path); }
 
 }  // namespace scrivlet::render

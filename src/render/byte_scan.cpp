@@ -47,9 +47,7 @@ __m128i inline_stop_lanes(__m128i block) {
 
 template <__m128i (*Lanes)(__m128i)>
 std::size_t next_in_blocks(std::string_view text, std::size_t pos, const ByteSet& set) {
-  const auto load = [&](std::size_t at) {
-    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
-  };
+  const auto load = [&](std::size_t at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at)); };
   for (; pos + 16 <= text.size(); pos += 16) {
     const int hits = _mm_movemask_epi8(Lanes(load(pos)));
     if (hits != 0) return pos + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(hits)));

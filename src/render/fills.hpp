@@ -11,10 +11,10 @@
 namespace scrivlet::render::fills {
 
 inline constexpr std::array<std::string_view, 22> kBase = {
-    "{TITLE}",      "{HEADER}",      "{BODY}",        "{COVER}",       "{CSS_RESET}",     "{CSS_VARIABLES}",
-    "{CSS_LAYOUT}", "{CSS_BLOCKS}",  "{CSS_HEADER}",  "{CSS_COVER}",   "{CSS}",           "{HEADER_SVG_CSS}",
-    "{LAYOUT_CSS}", "{COVER_CSS}",   "{SECTION_CSS}", "{PARAGRAPH_CSS}", "{LIST_CSS}",    "{FIGURE_CSS}",
-    "{CODE_BLOCK_CSS}", "{ADMONITION_CSS}", "{TABLE_CSS}", "{SCRIPTS}"};
+    "{TITLE}",          "{HEADER}",         "{BODY}",        "{COVER}",         "{CSS_RESET}", "{CSS_VARIABLES}",
+    "{CSS_LAYOUT}",     "{CSS_BLOCKS}",     "{CSS_HEADER}",  "{CSS_COVER}",     "{CSS}",       "{HEADER_SVG_CSS}",
+    "{LAYOUT_CSS}",     "{COVER_CSS}",      "{SECTION_CSS}", "{PARAGRAPH_CSS}", "{LIST_CSS}",  "{FIGURE_CSS}",
+    "{CODE_BLOCK_CSS}", "{ADMONITION_CSS}", "{TABLE_CSS}",   "{SCRIPTS}"};
 enum BaseSlot { kBaseTitle, kBaseHeader, kBaseBody, kBaseCover, kBaseCssReset, kBaseCssCover = 9 };
 
 inline constexpr std::array<std::string_view, 4> kLayout = {"{OUTLINE_TITLE}", "{OUTLINE}", "{CONTENT}", "{BODY}"};

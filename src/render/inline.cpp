@@ -21,14 +21,10 @@ bool is_label_char(char c) { return is_ascii_letter(c) || is_ascii_digit(c) || c
 // 0, 1, 2 for ")", "]", "}"; -1 for anything else.
 int closer_kind(char c) {
   switch (c) {
-    case ')':
-      return 0;
-    case ']':
-      return 1;
-    case '}':
-      return 2;
-    default:
-      return -1;
+    case ')': return 0;
+    case ']': return 1;
+    case '}': return 2;
+    default: return -1;
   }
 }
 
@@ -58,8 +54,7 @@ void append_link(std::string& out, std::string_view href_prefix, std::string_vie
 
 // The most that one byte where the inline scan stops can add: its own entity (five more
 // bytes), four more for an ampersand in a link's second copy, and one link's tags.
-constexpr std::size_t kPerStop =
-    5 + 4 + kLinkOpen.size() + kWebScheme.size() + kLinkMiddle.size() + kLinkClose.size();
+constexpr std::size_t kPerStop = 5 + 4 + kLinkOpen.size() + kWebScheme.size() + kLinkMiddle.size() + kLinkClose.size();
 
 // What a word holds that rules a domain name out; a cursor looking for what the word does
 // not hold needs no scan.
@@ -202,16 +197,11 @@ namespace {
 
 std::string_view entity(char c) {
   switch (c) {
-    case '&':
-      return "&amp;";
-    case '<':
-      return "&lt;";
-    case '>':
-      return "&gt;";
-    case '"':
-      return "&quot;";
-    default:
-      return "&#39;";
+    case '&': return "&amp;";
+    case '<': return "&lt;";
+    case '>': return "&gt;";
+    case '"': return "&quot;";
+    default: return "&#39;";
   }
 }
 

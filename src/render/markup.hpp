@@ -57,8 +57,8 @@ struct CountOut {
   // Escaping makes at most six bytes of one.
   void escaped(std::string_view s) { escaped_size(s.size()); }
   void inline_text(std::string_view s) {
-    size = add_sizes(size, count == TextCount::kStops ? inline_size_bound(s)
-                                                      : times_size(s.size(), inline_bytes_bound_per_byte()));
+    size = add_sizes(
+        size, count == TextCount::kStops ? inline_size_bound(s) : times_size(s.size(), inline_bytes_bound_per_byte()));
   }
   void number(unsigned value) {
     for (size = add_sizes(size, 1); value >= 10; value /= 10) size = add_sizes(size, 1);
@@ -181,24 +181,15 @@ inline void section_anchor(CountOut& out, std::string_view node_id, std::string_
 template <class Out>
 void section_value(Out& out, int slot, const document::SectionEvent& s) {
   switch (slot) {
-    case fills::kSectionLevel:
-      out.number(s.level);
-      break;
+    case fills::kSectionLevel: out.number(s.level); break;
     case fills::kSectionAnchor:
       // An anchor holds nothing to escape, and is never longer than what it is made of.
       section_anchor(out, s.node_id, s.number, s.title);
       break;
-    case fills::kSectionHeading:
-      out.number(s.level >= 1 && s.level <= 4 ? s.level + 1u : 6u);
-      break;
-    case fills::kSectionNumber:
-      out.escaped(s.number);
-      break;
-    case fills::kSectionTitle:
-      out.escaped(s.title);
-      break;
-    default:
-      break;
+    case fills::kSectionHeading: out.number(s.level >= 1 && s.level <= 4 ? s.level + 1u : 6u); break;
+    case fills::kSectionNumber: out.escaped(s.number); break;
+    case fills::kSectionTitle: out.escaped(s.title); break;
+    default: break;
   }
 }
 
@@ -228,42 +219,28 @@ template <class Out>
 void figure_value(Out& out, int slot, const document::FigureNode& f) {
   switch (slot) {
     case fills::kFigureSrc:
-    case fills::kFigureSrcCopy:
-      out.escaped(f.src);
-      break;
+    case fills::kFigureSrcCopy: out.escaped(f.src); break;
     case fills::kFigureAlt:
     case fills::kFigureAltCopy:
       if (f.alt) out.escaped(*f.alt);
       break;
-    case fills::kFigureWidthAttr:
-      figure_width_attribute(out, f.width);
-      break;
-    case fills::kFigureCaption:
-      figure_caption(out, f.caption);
-      break;
+    case fills::kFigureWidthAttr: figure_width_attribute(out, f.width); break;
+    case fills::kFigureCaption: figure_caption(out, f.caption); break;
     case fills::kFigureCaptionText:
       if (f.caption) out.escaped(*f.caption);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
 template <class Out>
 void code_value(Out& out, int slot, const document::CodeBlockNode& c) {
   switch (slot) {
-    case fills::kCodeCaption:
-      code_caption(out, c.caption);
-      break;
-    case fills::kCodeLanguage:
-      code_language(out, c.language);
-      break;
+    case fills::kCodeCaption: code_caption(out, c.caption); break;
+    case fills::kCodeLanguage: code_language(out, c.language); break;
     case fills::kCodeContent:
-    case fills::kCodeCopy:
-      out.escaped(c.content);
-      break;
-    default:
-      break;
+    case fills::kCodeCopy: out.escaped(c.content); break;
+    default: break;
   }
 }
 

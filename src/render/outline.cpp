@@ -129,7 +129,7 @@ class OutlineWriter : public document::Events {
       write_pending(level == pending_level_ + 1);
     }
     for (; level < depth_; --depth_) out_.literal(kCloseLevel);
-    if (level > depth_) return;  // no entry one level up to go under
+    if (level > depth_) return;           // no entry one level up to go under
     pending_id_.assign(section.node_id);  // a walk's views may last one event
     pending_.emplace(Entry{pending_id_, section.number, section.title});
     pending_level_ = level;
@@ -148,7 +148,8 @@ class OutlineWriter : public document::Events {
     out_.literal("<li>");
     if (has_children) {
       out_.literal(pending_level_ < limit_ ? "<details open>" : "<details>");
-      out_.literal("<summary><div class=\"svt-outline-row\"><span class=\"svt-outline-toggle\" aria-hidden=\"true\"></span>");
+      out_.literal(
+          "<summary><div class=\"svt-outline-row\"><span class=\"svt-outline-toggle\" aria-hidden=\"true\"></span>");
       outline_link(out_, *pending_);
       out_.literal("</div></summary><ul>");
       depth_ = pending_level_ + 1;

@@ -19,8 +19,7 @@ std::string slugify(std::string_view text);
 // The id of a section's element, used for its outline link too: the slug of its node id, or of
 // its number, "-" and its title where it has none.
 std::string section_anchor(const document::SectionNode& section);
-void append_section_anchor(std::string& out, std::string_view node_id, std::string_view number,
-                           std::string_view title);
+void append_section_anchor(std::string& out, std::string_view node_id, std::string_view number, std::string_view title);
 // At least its length: a slug is never longer than what it is made of.
 inline std::size_t section_anchor_bound(std::string_view node_id, std::string_view number, std::string_view title) {
   return node_id.empty() ? number.size() + 1 + title.size() : node_id.size();

@@ -83,7 +83,7 @@ std::string render_header(const document::Document& document, const FillCuts& cu
 
   if (left.empty() && center.empty() && right.empty() && logo.empty()) return {};
   const std::string values[] = {escape_html(embed_image_src(assets, logo)), escape_html(left), escape_html(center),
-                               escape_html(right)};
+                                escape_html(right)};
   std::string header;
   PageText page(header, cuts.names);
   write_fill(page, cuts.header, [&](int slot, std::string& out) { out += values[slot]; });
@@ -227,12 +227,15 @@ class BraceFinder : public document::Events {
   void see(const std::optional<std::string>& text) {
     if (text) see(std::string_view(*text));
   }
+  // This clang-format joins a requires clause to the declaration it constrains.
+  // clang-format off
   template <class First, class... Rest>
     requires(sizeof...(Rest) > 0)
   void see(const First& first, const Rest&... rest) {
     see(first);
     (see(rest), ...);
   }
+  // clang-format on
 };
 
 // True when no text of the body holds a "{".
@@ -257,8 +260,8 @@ bool can_write_in_parts(const Source& source, const FillCuts& cuts, const Render
        layout.slot_count() > FillWriter::kMaxSlots || layout.occurrences(kLayoutContent) != 1)) {
     return false;
   }
-  for (const TemplateCut* cut : {&cuts.section, &cuts.paragraph, &cuts.list, &cuts.figure, &cuts.code_block,
-                                 &cuts.admonition, &cuts.table}) {
+  for (const TemplateCut* cut :
+       {&cuts.section, &cuts.paragraph, &cuts.list, &cuts.figure, &cuts.code_block, &cuts.admonition, &cuts.table}) {
     if (!braceless_text(*cut)) return false;
   }
   return braceless_body(source);

@@ -135,7 +135,7 @@ RenderSettings parse_render_settings(std::string_view text) {
     const std::size_t colon = content.find(':');
     if (colon == std::string_view::npos) continue;
     apply_entry(settings, Entry{section, subsection, trim_white(content.substr(0, colon)),
-                             unquote(trim_white(content.substr(colon + 1))), indent});
+                                unquote(trim_white(content.substr(colon + 1))), indent});
   }
   return settings;
 }

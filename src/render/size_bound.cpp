@@ -73,17 +73,16 @@ class BlocksBound : public document::Events {
   void section_open(const document::SectionEvent& e) {
     if (muted_ > 0) return void(++muted_);
     if (!on_.section) return open(0, 1);
-    const std::size_t own = FillBound(cuts_.section).slots(count_, [&](int slot, CountOut& out) {
-      section_value(out, slot, e);
-    }).size();
+    const std::size_t own =
+        FillBound(cuts_.section).slots(count_, [&](int slot, CountOut& out) { section_value(out, slot, e); }).size();
     open(own, cuts_.section.occurrences(kSectionContent));
   }
   void section_close(const document::SectionEvent&) { close(); }
   void admonition_open(const document::AdmonitionEvent& e) {
     if (muted_ > 0 || !on_.admonition) return void(++muted_);
-    const std::size_t own = FillBound(cuts_.admonition).slots(count_, [&](int slot, CountOut& out) {
-      admonition_value(out, slot, e.node);
-    }).size();
+    const std::size_t own = FillBound(cuts_.admonition)
+                                .slots(count_, [&](int slot, CountOut& out) { admonition_value(out, slot, e.node); })
+                                .size();
     open(own, cuts_.admonition.occurrences(kAdmonitionContent));
   }
   void admonition_close(const document::AdmonitionEvent&) { close(); }
@@ -97,8 +96,9 @@ class BlocksBound : public document::Events {
 
   void list_open(const document::ListEvent& e) {
     const bool lone = e.kind == document::ListKind::kLoneItem;
-    list_on_ = muted_ == 0 && (lone ? on_.list_item : e.kind == document::ListKind::kBullet ? on_.bullet_list
-                                                                                              : on_.ordered_list);
+    list_on_ = muted_ == 0 && (lone                                    ? on_.list_item
+                               : e.kind == document::ListKind::kBullet ? on_.bullet_list
+                                                                       : on_.ordered_list);
     items_ = CountOut{count_};
   }
   void item_open(const document::ItemEvent& e) {
@@ -122,11 +122,14 @@ class BlocksBound : public document::Events {
 
   void figure(const document::LeafEvent<document::FigureNode>& e) {
     if (muted_ > 0 || !on_.figure) return;
-    add(FillBound(cuts_.figure).slots(count_, [&](int slot, CountOut& out) { figure_value(out, slot, e.node); }).size());
+    add(FillBound(cuts_.figure)
+            .slots(count_, [&](int slot, CountOut& out) { figure_value(out, slot, e.node); })
+            .size());
   }
   void code_block(const document::LeafEvent<document::CodeBlockNode>& e) {
     if (muted_ > 0 || !on_.code_block) return;
-    add(FillBound(cuts_.code_block).slots(count_, [&](int slot, CountOut& out) { code_value(out, slot, e.node); })
+    add(FillBound(cuts_.code_block)
+            .slots(count_, [&](int slot, CountOut& out) { code_value(out, slot, e.node); })
             .size());
   }
   void table(const document::LeafEvent<document::TableNode>& e) {

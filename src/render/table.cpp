@@ -169,17 +169,10 @@ void write_table_fill(PageText& page, const TemplateCut& cut, const document::Ta
   table_caption(caption_out, table.caption);
   write_fill(page, cut, [&](int slot, std::string& out) {
     switch (slot) {
-      case fills::kTableCaption:
-        out += caption;
-        break;
-      case fills::kTableHtml:
-        append_table_element(out, table, after_row);
-        break;
-      case fills::kTableData:
-        append_escaped_html(out, table.data_source);
-        break;
-      default:
-        break;
+      case fills::kTableCaption: out += caption; break;
+      case fills::kTableHtml: append_table_element(out, table, after_row); break;
+      case fills::kTableData: append_escaped_html(out, table.data_source); break;
+      default: break;
     }
   });
 }

@@ -76,7 +76,9 @@ class TemplateCut {
   // False when the pieces could differ from tpl whatever the values: every fill uses tpl.
   bool sliceable() const { return sliceable_; }
   const std::vector<Piece>& pieces() const { return pieces_; }
-  std::string_view piece_text(const Piece& piece) const { return std::string_view(cut_).substr(piece.begin, piece.size); }
+  std::string_view piece_text(const Piece& piece) const {
+    return std::string_view(cut_).substr(piece.begin, piece.size);
+  }
   // How often a slot stands in the template.
   std::size_t occurrences(int slot) const { return occurrences_[slot]; }
   // The placeholders of the pairs after this one.

@@ -120,8 +120,7 @@ TemplateSet load_template_set(const AssetResolver& assets, const RenderSettings&
   if (auto text = assets.read_text(paths.code_block)) {
     set.code_block = std::move(text).value();
   } else {
-    set.code_block =
-        load_template(assets, defaults.code_block, std::string(kCodeBlockAlias), builtin.code_block);
+    set.code_block = load_template(assets, defaults.code_block, std::string(kCodeBlockAlias), builtin.code_block);
   }
   set.admonition = load_template(assets, paths.admonition, defaults.admonition, builtin.admonition);
   set.table = load_template(assets, paths.table, defaults.table, builtin.table);
@@ -239,7 +238,7 @@ bool fill_pairs_indexed(std::string& text, std::string& spare, std::span<const T
       in_value.push_back(f);
     }
     next_at.clear();
-    std::size_t k = 0;  // replaced places before the current old one
+    std::size_t k = 0;                   // replaced places before the current old one
     const std::size_t v = value.size();  // a structured binding cannot be captured everywhere
     const auto shifted = [&](std::size_t pos) { return pos + k * v - k * p; };
     for (const std::size_t b : at) {

@@ -62,7 +62,8 @@ Error recursion_limit(const Mark& mark) { return Error("recursion limit exceeded
 std::string duplicate_key_message(const Value& key) {
   switch (key.kind()) {
     case Value::Kind::Null: return "duplicate entry with null key";
-    case Value::Kind::Bool: return key.as_bool() ? "duplicate entry with key `true`" : "duplicate entry with key `false`";
+    case Value::Kind::Bool:
+      return key.as_bool() ? "duplicate entry with key `true`" : "duplicate entry with key `false`";
     case Value::Kind::Number: {
       const Number& n = key.as_number();
       switch (n.kind()) {
@@ -419,7 +420,8 @@ class Builder {
       return false;
     }
     if (table.slots.empty()) {
-      for (std::size_t i = 0; i < count; ++i) insert_key(table, key_hash(parts_[base + 2 * i]), static_cast<std::uint32_t>(i));
+      for (std::size_t i = 0; i < count; ++i)
+        insert_key(table, key_hash(parts_[base + 2 * i]), static_cast<std::uint32_t>(i));
     }
     const std::size_t hash = key_hash(key);
     const std::size_t mask = table.slots.size() - 1;
@@ -455,7 +457,8 @@ class Builder {
       if (repeats(table, base, key->node)) return located(path, duplicate_key_message(tree_.handle(key->node)), mark);
       std::string_view name = key_text;
       if (scalar_key && key_text.empty() && key->node && key->node->kind == Value::Kind::String) name = key->node->text;
-      const Path value_path = scalar_key ? Path{Path::Kind::Key, &path, 0, name} : Path{Path::Kind::Unknown, &path, 0, {}};
+      const Path value_path =
+          scalar_key ? Path{Path::Kind::Key, &path, 0, name} : Path{Path::Kind::Unknown, &path, 0, {}};
       parts_.push_back(key->node);
       auto value = node(budget - 1, value_path);
       if (!value.ok()) return value;

@@ -21,8 +21,8 @@ inline constexpr std::uint32_t kNestingBudget = 128;
 struct Event {
   enum class Kind : std::uint8_t { Scalar, SequenceStart, SequenceEnd, MappingStart, MappingEnd, Alias };
   Kind kind = Kind::Scalar;
-  bool plain = false;     // scalar written plain (unquoted, not a block scalar)
-  std::string_view tag;   // as libyaml resolved it; empty for none
+  bool plain = false;       // scalar written plain (unquoted, not a block scalar)
+  std::string_view tag;     // as libyaml resolved it; empty for none
   std::string_view anchor;  // the name this node is given, or the name an alias refers to
   std::string_view text;    // a scalar's value (it may hold NUL)
   Mark mark;

@@ -7,8 +7,8 @@
 #include <charconv>
 #include <cmath>
 
-#include "common/utf8.hpp"
 #include "common/number_format.hpp"
+#include "common/utf8.hpp"
 #include "yaml/yaml.hpp"
 
 namespace scrivlet::yaml {
@@ -26,7 +26,6 @@ const Value* index_into(const Value& value, std::string_view key) {
   return nullptr;
 }
 
-
 namespace {
 
 // Characters shown as \u{...}: controls, format, separators other than the space, surrogates,
@@ -41,10 +40,8 @@ bool needs_unicode_escape(char32_t cp) {
     case U_UNASSIGNED:
     case U_LINE_SEPARATOR:
     case U_PARAGRAPH_SEPARATOR:
-    case U_SPACE_SEPARATOR:
-      return true;
-    default:
-      return u_hasBinaryProperty(static_cast<UChar32>(cp), UCHAR_GRAPHEME_EXTEND);
+    case U_SPACE_SEPARATOR: return true;
+    default: return u_hasBinaryProperty(static_cast<UChar32>(cp), UCHAR_GRAPHEME_EXTEND);
   }
 }
 

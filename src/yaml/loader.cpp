@@ -75,13 +75,9 @@ Loader::Pulled Loader::pull(Event& out) {
     switch (event.type) {
       case YAML_STREAM_START_EVENT:
       case YAML_DOCUMENT_START_EVENT:
-      case YAML_NO_EVENT:
-        continue;
-      case YAML_STREAM_END_EVENT:
-        stream_ended_ = true;
-        return Pulled::End;
-      case YAML_DOCUMENT_END_EVENT:
-        return Pulled::End;
+      case YAML_NO_EVENT: continue;
+      case YAML_STREAM_END_EVENT: stream_ended_ = true; return Pulled::End;
+      case YAML_DOCUMENT_END_EVENT: return Pulled::End;
       case YAML_ALIAS_EVENT:
         out.kind = Event::Kind::Alias;
         out.tag = {};

@@ -225,7 +225,8 @@ std::optional<Result<Number>> parse_integer(std::string_view text) {
       const auto v = static_cast<std::int64_t>(-static_cast<__int128>(s->magnitude));
       return Result<Number>(Number::i64(v));
     }
-    if (!s->negative && s->magnitude <= kI64Max) return Result<Number>(Number::u64(static_cast<std::uint64_t>(s->magnitude)));
+    if (!s->negative && s->magnitude <= kI64Max)
+      return Result<Number>(Number::u64(static_cast<std::uint64_t>(s->magnitude)));
   }
   if (u) {
     return Result<Number>(Error("invalid type: integer `" + u128_decimal(*u) + "` as u128, expected any YAML value"));
@@ -244,16 +245,31 @@ Result<Scalar> resolve_plain_scalar(std::string_view text) {
   // Every rule but the string's wants one of these first: words of null and booleans, digits,
   // signs and the point of floats.
   switch (text.front()) {
-    case 'n': case 'N': case 't': case 'T': case 'f': case 'F':
+    case 'n':
+    case 'N':
+    case 't':
+    case 'T':
+    case 'f':
+    case 'F':
       // A word is null or a boolean, or else a string: no number starts with a letter.
       if (is_null_word(text)) return Scalar::null();
       if (const auto b = bool_word(text)) return Scalar::of(*b);
       return Scalar();
-    case '~': case '+': case '-': case '.':
-    case '0': case '1': case '2': case '3': case '4': case '5': case '6': case '7': case '8': case '9':
-      break;
-    default:
-      return Scalar();
+    case '~':
+    case '+':
+    case '-':
+    case '.':
+    case '0':
+    case '1':
+    case '2':
+    case '3':
+    case '4':
+    case '5':
+    case '6':
+    case '7':
+    case '8':
+    case '9': break;
+    default: return Scalar();
   }
   if (is_null_word(text)) return Scalar::null();
   if (const auto b = bool_word(text)) return Scalar::of(*b);

@@ -1,5 +1,3 @@
-#include "yaml/yaml.hpp"
-
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -10,6 +8,7 @@
 
 #include "common/keyed_hash.hpp"
 #include "yaml/tree.hpp"
+#include "yaml/yaml.hpp"
 
 namespace scrivlet::yaml {
 
@@ -103,7 +102,7 @@ void wrong_kind() { throw std::bad_variant_access(); }
 Tree::~Tree() {
   for (const Chunk& chunk : chunks_) {
     for (std::uint32_t i = 0; i < chunk.used; ++i) chunk.nodes[i].~Node();
-    ::operator delete(chunk.nodes, std::align_val_t{alignof(Node)});
+    ::operator delete (chunk.nodes, std::align_val_t{alignof(Node)});
   }
   for (Tree* other : kept_) other->release();
 }
@@ -112,7 +111,7 @@ Node* Tree::add_node(Value::Kind kind) {
   if (chunks_.empty() || chunks_.back().used == chunks_.back().capacity) {
     // Chunks grow with the tree, so a small tree stays small and a large one takes few allocations.
     const std::uint32_t capacity = chunks_.empty() ? 16 : std::min<std::uint32_t>(chunks_.back().capacity * 2, 16384);
-    auto* nodes = static_cast<Node*>(::operator new(sizeof(Node) * capacity, std::align_val_t{alignof(Node)}));
+    auto* nodes = static_cast<Node*>(::operator new (sizeof(Node) * capacity, std::align_val_t{alignof(Node)}));
     chunks_.push_back({nodes, 0, capacity});
   }
   Chunk& chunk = chunks_.back();

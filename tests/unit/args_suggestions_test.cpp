@@ -1,6 +1,6 @@
-#include "args/suggestions.hpp"
-
 #include <gtest/gtest.h>
+
+#include "args/suggestions.hpp"
 
 namespace scrivlet::args {
 namespace {
@@ -26,7 +26,9 @@ TEST(CliSuggestions, JaroSimilarity) {
       {"", "x", 0.0},
       {"abc", "xyz", 0.0},
       // Counted in scalar values, not bytes.
-      {"\xc3\xb1" "andu", "nandu", 0.866667},
+      {"\xc3\xb1"
+       "andu",
+       "nandu", 0.866667},
   };
   for (const Case& c : cases) {
     EXPECT_NEAR(jaro_similarity(c.a, c.b), c.expected, 1e-6) << c.a << " / " << c.b;

@@ -1,7 +1,7 @@
+#include "args/colour.hpp"
+
 #include <gtest/gtest.h>
 
-
-#include "args/colour.hpp"
 #include "args/definition.hpp"
 #include "args/help.hpp"
 #include "args/styled_text.hpp"
@@ -85,8 +85,8 @@ TEST(CliColour, ColouredScreensDifferOnlyByEscapes) {
   const ColourEnvironment plain{};
   // Short and long help of every command, the generated help subcommand's own included.
   const std::vector<std::vector<std::string>> screens = {
-      {"-h"}, {"--help"}, {"parse", "-h"}, {"parse", "--help"}, {"build", "-h"},
-      {"build", "--help"}, {"init", "-h"}, {"init", "--help"}, {"help", "help"},
+      {"-h"},         {"--help"},         {"parse", "-h"},  {"parse", "--help"}, {"build", "-h"}, {"build", "--help"},
+      {"init", "-h"}, {"init", "--help"}, {"help", "help"},
   };
   for (std::vector<std::string> words : screens) {
     words.insert(words.begin(), "scrivlet-cli");

@@ -1,10 +1,11 @@
+#include "cli/command_line.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "args/matcher.hpp"
-#include "cli/command_line.hpp"
 #include "cli/process_entry.hpp"
 
 namespace scrivlet::cli {

@@ -9,8 +9,14 @@ TEST(Paths, ParentFileNameAndJoin) {
   const struct {
     std::string path, parent, name;
   } cases[] = {
-      {"/a/b/c.svt", "/a/b", "c.svt"}, {"/c.svt", "/", "c.svt"}, {"/", "/", ""},       {"a", "", "a"},
-      {"a/b", "a", "b"},              {"a//b", "a", "b"},        {"a/b/", "a", ""},    {"//a", "/", "a"},
+      {"/a/b/c.svt", "/a/b", "c.svt"},
+      {"/c.svt", "/", "c.svt"},
+      {"/", "/", ""},
+      {"a", "", "a"},
+      {"a/b", "a", "b"},
+      {"a//b", "a", "b"},
+      {"a/b/", "a", ""},
+      {"//a", "/", "a"},
       {"", "", ""},
   };
   for (const auto& c : cases) {

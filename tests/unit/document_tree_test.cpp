@@ -1,13 +1,12 @@
-#include "document/document.hpp"
-
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "test_support.hpp"
+#include "document/document.hpp"
 #include "document/json_writer.hpp"
+#include "test_support.hpp"
 
 namespace scrivlet::document {
 namespace {
@@ -29,9 +28,15 @@ TEST(DocumentTree, CopiesAreDeepAndIndependent) {
 
 TEST(DocumentTree, KindsCarryTheirJsonTypeTags) {
   const std::pair<Node, const char*> cases[] = {
-      {SectionNode{}, "section"},       {ParagraphNode{}, "paragraph"}, {BulletListNode{}, "bullet_list"},
-      {OrderedListNode{}, "ordered_list"}, {ListItemNode{}, "list_item"}, {CoverNode{}, "cover"},
-      {FigureNode{}, "figure"},         {CodeBlockNode{}, "code_block"}, {TableNode{}, "table"},
+      {SectionNode{}, "section"},
+      {ParagraphNode{}, "paragraph"},
+      {BulletListNode{}, "bullet_list"},
+      {OrderedListNode{}, "ordered_list"},
+      {ListItemNode{}, "list_item"},
+      {CoverNode{}, "cover"},
+      {FigureNode{}, "figure"},
+      {CodeBlockNode{}, "code_block"},
+      {TableNode{}, "table"},
       {AdmonitionNode{}, "admonition"},
   };
   for (const auto& [node, name] : cases) {

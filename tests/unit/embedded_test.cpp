@@ -32,7 +32,8 @@ void walk(const EmbeddedDir& dir, std::vector<const EmbeddedFile*>& files, int& 
     const std::string_view name = name_of(entry);
     EXPECT_LT(previous, name) << "in \"" << dir.path << "\"";
     previous = name;
-    const std::string expected_path = dir.path.empty() ? std::string(name) : std::string(dir.path) + "/" + std::string(name);
+    const std::string expected_path =
+        dir.path.empty() ? std::string(name) : std::string(dir.path) + "/" + std::string(name);
     if (const auto* file = std::get_if<EmbeddedFile>(&entry)) {
       EXPECT_EQ(file->path, expected_path);
       files.push_back(file);
@@ -81,7 +82,8 @@ TEST(SampleProject, TextFilesArePlainAsciiLinesEndingInALineFeed) {
     if (file->path == ".DS_Store") continue;
     const std::string_view text = file->contents;
     for (const char c : text) {
-      EXPECT_TRUE(c == '\n' || (c >= 0x20 && c < 0x7f)) << file->path << " holds byte " << int(static_cast<unsigned char>(c));
+      EXPECT_TRUE(c == '\n' || (c >= 0x20 && c < 0x7f))
+          << file->path << " holds byte " << int(static_cast<unsigned char>(c));
     }
     EXPECT_EQ(text.find(" \n"), std::string_view::npos) << file->path;
     const bool ends_in_line_feed = !text.empty() && text.back() == '\n';
@@ -94,15 +96,19 @@ TEST(SampleProject, TemplatesNameTheirPlaceholdersAndClasses) {
     const char* path;
     std::vector<std::string> parts;
   } templates[] = {
-      {"SIDECAR/templates/base.html", {"{TITLE}", "{CSS_COVER}", "{COVER}", "<div class=\"svt-after-cover\">", "{SCRIPTS}"}},
-      {"SIDECAR/templates/layout.html", {"<div class=\"svt-shell svt-after-cover\">", "{OUTLINE_TITLE}", "{OUTLINE}", "{CONTENT}"}},
-      {"SIDECAR/templates/section.html", {"<section class=\"svt-section lvl-{LEVEL}\" id=\"{ANCHOR}\">", "</section>\n"}},
+      {"SIDECAR/templates/base.html",
+       {"{TITLE}", "{CSS_COVER}", "{COVER}", "<div class=\"svt-after-cover\">", "{SCRIPTS}"}},
+      {"SIDECAR/templates/layout.html",
+       {"<div class=\"svt-shell svt-after-cover\">", "{OUTLINE_TITLE}", "{OUTLINE}", "{CONTENT}"}},
+      {"SIDECAR/templates/section.html",
+       {"<section class=\"svt-section lvl-{LEVEL}\" id=\"{ANCHOR}\">", "</section>\n"}},
       {"SIDECAR/templates/paragraph.html", {"<p class=\"svt-paragraph\">{TEXT}</p>\n"}},
   };
   for (const auto& t : templates) {
     const EmbeddedFile* file = find_file(t.path);
     ASSERT_NE(file, nullptr) << t.path;
-    for (const std::string& part : t.parts) EXPECT_NE(file->contents.find(part), std::string_view::npos) << t.path << ": " << part;
+    for (const std::string& part : t.parts)
+      EXPECT_NE(file->contents.find(part), std::string_view::npos) << t.path << ": " << part;
   }
 }
 
@@ -114,10 +120,10 @@ TEST_F(WriteEmbeddedDir, NamesEachEntryByTheLastComponentOfItsStoredPath) {
   const EmbeddedEntry entries[] = {EmbeddedFile{"a.txt", "A"}, &inner, EmbeddedFile{"./c.txt/", "C"}};
   const EmbeddedDir root{"", entries};
   ASSERT_EQ(report(write_embedded_dir(root, "out/", false)), "success");
-  EXPECT_EQ(snapshot("out"), (std::map<std::string, std::string>{{"a.txt", "file:A"},
-                                                                  {"c.txt", "file:C"},
-                                                                  {"sub", "dir"},
-                                                                  {"sub/b.bin", std::string("file:\0\xff\n", 8)}}));
+  EXPECT_EQ(
+      snapshot("out"),
+      (std::map<std::string, std::string>{
+          {"a.txt", "file:A"}, {"c.txt", "file:C"}, {"sub", "dir"}, {"sub/b.bin", std::string("file:\0\xff\n", 8)}}));
 }
 
 TEST_F(WriteEmbeddedDir, AnExistingFileStopsTheWalkWithoutForce) {
@@ -129,7 +135,8 @@ TEST_F(WriteEmbeddedDir, AnExistingFileStopsTheWalkWithoutForce) {
   EXPECT_EQ(snapshot("out"), (std::map<std::string, std::string>{{"a.txt", "file:A"}, {"b.txt", "file:old"}}));
 
   ASSERT_EQ(report(write_embedded_dir(root, "out", true)), "success");
-  EXPECT_EQ(snapshot("out"), (std::map<std::string, std::string>{{"a.txt", "file:A"}, {"b.txt", "file:B"}, {"c.txt", "file:C"}}));
+  EXPECT_EQ(snapshot("out"),
+            (std::map<std::string, std::string>{{"a.txt", "file:A"}, {"b.txt", "file:B"}, {"c.txt", "file:C"}}));
 }
 
 TEST_F(WriteEmbeddedDir, EntriesWithoutAFileNameAreErrors) {

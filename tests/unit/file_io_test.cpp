@@ -26,8 +26,13 @@ TEST_F(FileReads, FilesADocumentNamesAreReadOnlyWhenRegular) {
     std::string path;
     bool read;
   } cases[] = {
-      {"file.txt", true},  {"link.txt", true},         {"fifo", false},     {"zero", false},
-      {"dir", false},      {"missing", false},         {"/dev/null", false},
+      {"file.txt", true},
+      {"link.txt", true},
+      {"fifo", false},
+      {"zero", false},
+      {"dir", false},
+      {"missing", false},
+      {"/dev/null", false},
       // A NUL names no file, even when the text before it does.
       {std::string("file.txt\0.png", 13), false},
   };

@@ -98,7 +98,8 @@ TEST_F(InitCommand, RefusesAPathThatIsNotADirectory) {
     }
   }
   EXPECT_EQ(read_bytes("file.txt"), "keep me");
-  EXPECT_EQ(snapshot("."), (std::map<std::string, std::string>{{"file.txt", "file:keep me"}, {"link", "link:file.txt"}}));
+  EXPECT_EQ(snapshot("."),
+            (std::map<std::string, std::string>{{"file.txt", "file:keep me"}, {"link", "link:file.txt"}}));
 }
 
 TEST_F(InitCommand, ReportsATargetThatCannotBeCreated) {
@@ -114,7 +115,8 @@ TEST_F(InitCommand, ReportsATargetThatCannotBeCreated) {
       {"", "No such file or directory (os error 2)"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(report(init(c.path)), "Error: failed to create directory: " + c.path + "\n\nCaused by:\n    " + c.cause + "\n");
+    EXPECT_EQ(report(init(c.path)),
+              "Error: failed to create directory: " + c.path + "\n\nCaused by:\n    " + c.cause + "\n");
   }
   EXPECT_EQ(snapshot(".").size(), 2u);
 }
@@ -125,7 +127,8 @@ TEST_F(InitCommand, ReportsADirectoryThatCannotBeListed) {
   fs::permissions("locked", fs::perms::none);
   const std::string result = report(init("locked"));
   fs::permissions("locked", fs::perms::owner_all);
-  EXPECT_EQ(result, "Error: failed to read target directory: locked\n\nCaused by:\n    Permission denied (os error 13)\n");
+  EXPECT_EQ(result,
+            "Error: failed to read target directory: locked\n\nCaused by:\n    Permission denied (os error 13)\n");
 }
 
 // With --force the walk goes on into what is there; the first entry it cannot

@@ -1,9 +1,8 @@
-#include "inject/block_sequence.hpp"
-
 #include <gtest/gtest.h>
 
 #include <random>
 
+#include "inject/block_sequence.hpp"
 #include "test_support.hpp"
 
 namespace scrivlet::inject {

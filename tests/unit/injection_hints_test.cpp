@@ -1,8 +1,8 @@
-#include "inject/render_hints.hpp"
-
 #include <gtest/gtest.h>
 
 #include <limits>
+
+#include "inject/render_hints.hpp"
 
 namespace scrivlet::inject {
 
@@ -75,8 +75,8 @@ TEST(RenderHintsBuild, CodeBlocksAndTables) {
 
 TEST(AdmonitionLevels, DefaultLevelsAndIds) {
   const std::pair<const char*, const char*> cases[] = {
-      {"tip", "TIP"},         {"TIP", "TIP"},         {"important", "IMPORTANT"}, {"warning", "WARNING"},
-      {"Example", "EXAMPLE"}, {"note", "NOTE"},       {"admonition", "NOTE"},     {"info", "NOTE"},
+      {"tip", "TIP"},         {"TIP", "TIP"},       {"important", "IMPORTANT"}, {"warning", "WARNING"},
+      {"Example", "EXAMPLE"}, {"note", "NOTE"},     {"admonition", "NOTE"},     {"info", "NOTE"},
       {"", "NOTE"},           {"warning ", "NOTE"},
   };
   for (const auto& [type, level] : cases) EXPECT_EQ(normalize_admonition_level(type), level) << type;

@@ -3,8 +3,8 @@
 #include <chrono>
 #include <sstream>
 
-#include "document/json_writer.hpp"
 #include "cli/outputs.hpp"
+#include "document/json_writer.hpp"
 #include "inject/inject.hpp"
 #include "test_support.hpp"
 
@@ -138,16 +138,17 @@ TEST(MergeNodes, CodeBlockAndParagraph) {
 }
 
 TEST(MergeNodes, TableForms) {
-  EXPECT_EQ(final_json("injections:\n"
-                       "  - {type: table, data_source: 'x;y', columns: [A], csv: 'q', caption: D,\n"
-                       "     render_hints: {}, target: {section: '1'}}\n"
-                       "  - {type: table, csv: \"Name, Role\\r\\n\\r\\n  Ada , Lead\\nBo,Dev\\n\", columns: [ignored],\n"
-                       "     headers: [h], rows: [[r]], target: {section: '1'}}\n"
-                       "  - {type: table, headers: [H1, H2], rows: [[' a ', 'b,c'], [], [d]], render_hints: [x],\n"
-                       "     target: {section: '1'}}\n"
-                       "  - {type: table, csv: \"a,b,\\n \\n\", target: {section: '1'}}\n"
-                       "  - {type: table, headers: [], rows: [], target: {section: '1'}}\n"),
-            tree_json({R"({
+  EXPECT_EQ(
+      final_json("injections:\n"
+                 "  - {type: table, data_source: 'x;y', columns: [A], csv: 'q', caption: D,\n"
+                 "     render_hints: {}, target: {section: '1'}}\n"
+                 "  - {type: table, csv: \"Name, Role\\r\\n\\r\\n  Ada , Lead\\nBo,Dev\\n\", columns: [ignored],\n"
+                 "     headers: [h], rows: [[r]], target: {section: '1'}}\n"
+                 "  - {type: table, headers: [H1, H2], rows: [[' a ', 'b,c'], [], [d]], render_hints: [x],\n"
+                 "     target: {section: '1'}}\n"
+                 "  - {type: table, csv: \"a,b,\\n \\n\", target: {section: '1'}}\n"
+                 "  - {type: table, headers: [], rows: [], target: {section: '1'}}\n"),
+      tree_json({R"({
   "type": "table",
   "data_source": "x;y",
   "caption": "D",
@@ -157,7 +158,7 @@ TEST(MergeNodes, TableForms) {
   "render_hints": {},
   "node_id": "inj-table-0"
 })",
-                       R"({
+                 R"({
   "type": "table",
   "data_source": "Ada,Lead\nBo,Dev",
   "columns": [
@@ -166,7 +167,7 @@ TEST(MergeNodes, TableForms) {
   ],
   "node_id": "inj-table-1"
 })",
-                       R"({
+                 R"({
   "type": "table",
   "data_source": " a ,b,c\n\nd",
   "columns": [
@@ -175,7 +176,7 @@ TEST(MergeNodes, TableForms) {
   ],
   "node_id": "inj-table-2"
 })",
-                       R"({
+                 R"({
   "type": "table",
   "data_source": "",
   "columns": [
@@ -185,7 +186,7 @@ TEST(MergeNodes, TableForms) {
   ],
   "node_id": "inj-table-3"
 })",
-                       R"({
+                 R"({
   "type": "table",
   "data_source": "",
   "columns": [],
@@ -241,9 +242,9 @@ TEST(MergeNodes, Admonitions) {
 
 // Section "1." with p0 bl0 p1 ol0 p2, section "2" with p3.
 document::Document two_sections() {
-  return document_with({section("1.", {paragraph("text", "p0"), bullet_list("bl0"), paragraph("text", "p1"), ordered_list("ol0"),
-                                  paragraph("text", "p2")}),
-                   section("2", {paragraph("text", "p3")}, 9)});
+  return document_with({section("1.", {paragraph("text", "p0"), bullet_list("bl0"), paragraph("text", "p1"),
+                                       ordered_list("ol0"), paragraph("text", "p2")}),
+                        section("2", {paragraph("text", "p3")}, 9)});
 }
 
 struct Outcome {
@@ -337,8 +338,8 @@ TEST(MergeLists, EmptyAndUnreadSidecars) {
     EXPECT_EQ(r.ids, "p0 bl0 p1 ol0 p2|p3") << sidecar;
     EXPECT_EQ(r.error, "") << sidecar;
   }
-  const auto nested = merge("structure:\n  reclassify: [{type: tip, target: {section: '2', start_block: 0, end_block: 0}}]\n",
-                            true);
+  const auto nested =
+      merge("structure:\n  reclassify: [{type: tip, target: {section: '2', start_block: 0, end_block: 0}}]\n", true);
   EXPECT_EQ(nested.ids, "p0 bl0 p1 ol0 p2|inj-tip-0[p3]");
 }
 
@@ -346,7 +347,8 @@ TEST(MergeLists, EntriesGivenAwayMakeTheSameTreeAsEntriesKept) {
   // Given as an rvalue, the entries' texts move into the nodes; kept, they are copied and stay.
   const std::string sidecar =
       "injections:\n"
-      "  - {type: figure, src: a.png, alt: A, caption: C, width: 50%, alignment: center, id: f, target: {section: '1'}}\n"
+      "  - {type: figure, src: a.png, alt: A, caption: C, width: 50%, alignment: center, id: f, target: {section: "
+      "'1'}}\n"
       "  - {type: code_block, language: sh, code: ls, caption: K, render_hints: {wrap: true}, target: {section: '1'}}\n"
       "  - {type: table, data_source: '1,2', columns: [a, b], caption: T, target: {section: '1'}}\n"
       "  - {type: table, headers: [x], rows: [[y]], target: {section: '1'}}\n"
@@ -375,8 +377,9 @@ TEST(MergeLists, EntriesGivenAwayMakeTheSameTreeAsEntriesKept) {
 
 TEST(MergeErrors, StrictErrorsWithTheirContexts) {
   const std::pair<const char*, const char*> cases[] = {
-      {"a: [", "failed to parse sidecar YAML\ndid not find expected node content at line 2 column 1, while parsing a "
-               "flow node"},
+      {"a: [",
+       "failed to parse sidecar YAML\ndid not find expected node content at line 2 column 1, while parsing a "
+       "flow node"},
       {"a: 1\na: 2\n", "failed to parse sidecar YAML\nduplicate entry with key \"a\""},
       {"injections: [{type: note}]", "failed to extract injections from sidecar YAML\nmissing field `target`"},
       {"reclassify: [{type: note}]", "failed to extract injections from sidecar YAML\nmissing field `target`"},
@@ -428,8 +431,8 @@ TEST(MergeErrors, LenientWarnings) {
     const char* warnings;
   };
   const Case cases[] = {
-      {"injections: [{type: paragraph, text: x, target: {section: '2', after_table: 1, zeta: 1}}]", "p0 bl0 p1 ol0 p2|p3 inj-paragraph-0",
-       "WARN: unsupported target selector key(s): after_table, zeta\n"},
+      {"injections: [{type: paragraph, text: x, target: {section: '2', after_table: 1, zeta: 1}}]",
+       "p0 bl0 p1 ol0 p2|p3 inj-paragraph-0", "WARN: unsupported target selector key(s): after_table, zeta\n"},
       {"injections: [{type: unknown, target: {section: '9'}}]", "p0 bl0 p1 ol0 p2|p3",
        "WARN: target section not found: 9\n"},
       {"injections: [{type: Figure, target: {section: '2', x: 1}}]", "p0 bl0 p1 ol0 p2|p3",
@@ -471,7 +474,8 @@ TEST(MergeErrors, LaterErrorKeepsEarlierWarningsAndReturnsNoTree) {
   // A faulty list is reported before any entry is applied: no warning is written.
   const auto faulty = merge("injections: [{type: a, target: {section: '9'}}]\nreclassify: 5\n", false);
   EXPECT_EQ(faulty.warnings, "");
-  EXPECT_EQ(faulty.error, "failed to extract injections from sidecar YAML\ninvalid type: integer `5`, expected a sequence");
+  EXPECT_EQ(faulty.error,
+            "failed to extract injections from sidecar YAML\ninvalid type: integer `5`, expected a sequence");
 }
 
 TEST(MergeErrors, WarningsGoWhereTheCommandSays) {
@@ -490,7 +494,8 @@ TEST(MergeScale, ManyEntriesOnALargeTree) {
   const document::Document base = document_with(std::move(sections));
   std::string sidecar = "injections:\n";
   for (int i = 0; i < 2000; ++i) {
-    sidecar += "  - {type: paragraph, text: x, target: {section: '" + std::to_string(2000 - i) + "', after_paragraph: 0}}\n";
+    sidecar +=
+        "  - {type: paragraph, text: x, target: {section: '" + std::to_string(2000 - i) + "', after_paragraph: 0}}\n";
   }
   auto r = merge_basic_ast_and_sidecar_yaml(base, sidecar, true, [](std::string_view) {});
   ASSERT_TRUE(r.ok()) << r.error().message();
@@ -503,9 +508,10 @@ TEST(MergeScale, HundredThousandWrapsNestAsDeepOnAnOrdinaryStack) {
   constexpr int kEntries = 100'000;
   std::string sidecar = "x: &e {type: note, target: {section: '1', start_block: 0, end_block: 0}}\nreclassify:\n";
   for (int i = 0; i < kEntries; ++i) sidecar += "  - *e\n";
-  sidecar += "injections:\n"
-             "  - {type: paragraph, text: t, target: {section: '1', after_note: 0}}\n"
-             "  - {type: tip, target: {section: '1', start_block: 0, end_block: 1}}\n";
+  sidecar +=
+      "injections:\n"
+      "  - {type: paragraph, text: t, target: {section: '1', after_note: 0}}\n"
+      "  - {type: tip, target: {section: '1', start_block: 0, end_block: 1}}\n";
   const auto start = std::chrono::steady_clock::now();
   auto r = merge_basic_ast_and_sidecar_yaml(two_sections(), sidecar, true, [](std::string_view) {});
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
@@ -552,7 +558,8 @@ TEST(MergeScale, FindingTheLastOfManySectionsCostsNoMoreThanTheFirst) {
   const document::Document base = document_with(std::move(sections));
   const auto timed_merge = [&](const std::string& target, std::size_t position) {
     std::string sidecar = "injections:\n";
-    for (int i = 0; i < kEntries; ++i) sidecar += "  - {type: paragraph, text: x, target: {section: '" + target + "'}}\n";
+    for (int i = 0; i < kEntries; ++i)
+      sidecar += "  - {type: paragraph, text: x, target: {section: '" + target + "'}}\n";
     const auto start = std::chrono::steady_clock::now();
     auto r = merge_basic_ast_and_sidecar_yaml(base, sidecar, true, [](std::string_view) {});
     const auto elapsed = std::chrono::steady_clock::now() - start;

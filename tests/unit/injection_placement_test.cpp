@@ -1,7 +1,6 @@
-#include "inject/placement.hpp"
-
 #include <gtest/gtest.h>
 
+#include "inject/placement.hpp"
 #include "test_support.hpp"
 
 namespace scrivlet::inject {
@@ -69,8 +68,8 @@ const SectionNode* walk_find(const std::vector<document::Node>& nodes, std::stri
 }
 
 TEST(SectionLookup, TrailingStopsAndExactText) {
-  std::vector<document::Node> nodes = {paragraph("text", "stray"), section("1", {}), section("2.3", {}), section("4.", {}),
-                                       section("5", {section("5.1", {})})};
+  std::vector<document::Node> nodes = {paragraph("text", "stray"), section("1", {}), section("2.3", {}),
+                                       section("4.", {}), section("5", {section("5.1", {})})};
   const std::string_view targets[] = {"2.3.", "2.3..", "4", "4.", "2.3 ", "02.3", "5", "5.1", "", "stray"};
   Sections sections(nodes, targets);
   const auto found = [&](std::string_view target) -> std::string {
@@ -92,13 +91,16 @@ TEST(SectionLookup, TrailingStopsAndExactText) {
 TEST(SectionLookup, AgreesWithAWalk) {
   // A flat tree with a number written twice, and trees with sections inside sections.
   const std::vector<std::vector<document::Node>> trees = {
-      {paragraph("text", "stray"), section("1", {}), section("2.3.", {}), section("2.3", {}), section("4", {paragraph("text", "p")})},
+      {paragraph("text", "stray"), section("1", {}), section("2.3.", {}), section("2.3", {}),
+       section("4", {paragraph("text", "p")})},
       {section("1", {}), section("5", {section("5.1", {})}), section("5.1", {})},
-      {section("5", {paragraph("text", "p"), section("5.1", {section("1", {})})}), section("1", {}), section("5.1.", {})},
+      {section("5", {paragraph("text", "p"), section("5.1", {section("1", {})})}), section("1", {}),
+       section("5.1.", {})},
   };
   for (const auto& tree : trees) {
     std::vector<document::Node> nodes = tree;
-    const std::string_view targets[] = {"1", "1.", "2.3", "2.3..", "4", "5.1", "5.1.", "5", "", "stray", "02.3", "2.3 "};
+    const std::string_view targets[] = {"1",    "1.", "2.3", "2.3..", "4",    "5.1",
+                                        "5.1.", "5",  "",    "stray", "02.3", "2.3 "};
     Sections sections(nodes, targets);
     for (const std::string_view target : targets) {
       const SectionNode* expected = walk_find(tree, target);
@@ -128,24 +130,21 @@ TEST(Placement, SelectorsAndTheirPrecedence) {
   const Case cases[] = {
       {"none", t([](TargetSpec&) {}), "p0 bl0 p1 ol0 nA[] nB[] p2 nC[] NEW"},
       {"prepend", t([](TargetSpec& x) { x.prepend = true; }), "NEW p0 bl0 p1 ol0 nA[] nB[] p2 nC[]"},
-      {"prepend wins over after_list",
-       t([](TargetSpec& x) {
+      {"prepend wins over after_list", t([](TargetSpec& x) {
          x.prepend = true;
          x.after_list = 0;
        }),
        "NEW p0 bl0 p1 ol0 nA[] nB[] p2 nC[]"},
       {"after_block 0", t([](TargetSpec& x) { x.after_block = 0; }), "p0 NEW bl0 p1 ol0 nA[] nB[] p2 nC[]"},
       {"after_block last", t([](TargetSpec& x) { x.after_block = 7; }), "p0 bl0 p1 ol0 nA[] nB[] p2 nC[] NEW"},
-      {"after_block wins over before_paragraph",
-       t([](TargetSpec& x) {
+      {"after_block wins over before_paragraph", t([](TargetSpec& x) {
          x.after_block = 1;
          x.before_paragraph = 0;
        }),
        "p0 bl0 NEW p1 ol0 nA[] nB[] p2 nC[]"},
       {"before_paragraph 1", t([](TargetSpec& x) { x.before_paragraph = 1; }), "p0 bl0 NEW p1 ol0 nA[] nB[] p2 nC[]"},
       {"after_paragraph 2", t([](TargetSpec& x) { x.after_paragraph = 2; }), "p0 bl0 p1 ol0 nA[] nB[] p2 NEW nC[]"},
-      {"after_paragraph wins over after_list",
-       t([](TargetSpec& x) {
+      {"after_paragraph wins over after_list", t([](TargetSpec& x) {
          x.after_paragraph = 0;
          x.after_list = 0;
        }),
@@ -171,16 +170,16 @@ TEST(Placement, NotFoundAndOutOfRange) {
     const char* message;
   };
   const Case cases[] = {
-      {"before_paragraph", t([](TargetSpec& x) { x.before_paragraph = 3; }), "target paragraph #3 not found in section 2."},
-      {"before_paragraph not followed by after_paragraph",
-       t([](TargetSpec& x) {
+      {"before_paragraph", t([](TargetSpec& x) { x.before_paragraph = 3; }),
+       "target paragraph #3 not found in section 2."},
+      {"before_paragraph not followed by after_paragraph", t([](TargetSpec& x) {
          x.before_paragraph = 5;
          x.after_paragraph = 0;
        }),
        "target paragraph #5 not found in section 2."},
-      {"after_paragraph", t([](TargetSpec& x) { x.after_paragraph = 3; }), "target paragraph #3 not found in section 2."},
-      {"after_paragraph not followed by after_list",
-       t([](TargetSpec& x) {
+      {"after_paragraph", t([](TargetSpec& x) { x.after_paragraph = 3; }),
+       "target paragraph #3 not found in section 2."},
+      {"after_paragraph not followed by after_list", t([](TargetSpec& x) {
          x.after_paragraph = 3;
          x.after_list = 0;
        }),
@@ -218,7 +217,7 @@ TEST(Placement, EmptySection) {
 
 TEST(Placement, NoteIsALevelOfFourLettersInAnyAsciiCase) {
   const std::pair<const char*, BlockKind> cases[] = {
-      {"note", BlockKind::Note}, {"NOTE", BlockKind::Note},   {"nOtE", BlockKind::Note},   {"notes", BlockKind::Other},
+      {"note", BlockKind::Note},   {"NOTE", BlockKind::Note},  {"nOtE", BlockKind::Note}, {"notes", BlockKind::Other},
       {"NOTE ", BlockKind::Other}, {"info", BlockKind::Other}, {"", BlockKind::Other},
   };
   for (const auto& [level, kind] : cases) EXPECT_EQ(block_kind(note("n", level)), kind) << level;
@@ -261,7 +260,8 @@ TEST(RangeWrapping, ChecksInOrder) {
   EXPECT_EQ(wrap(mixed_section(), 2, 1, true).error, "invalid admonition block range: start_block > end_block");
   EXPECT_EQ(wrap(mixed_section(), 2, 1, false).error, "invalid admonition block range: start_block > end_block");
   EXPECT_EQ(wrap(mixed_section(), 9, 3, false).error, "invalid admonition block range: start_block > end_block");
-  EXPECT_EQ(wrap(mixed_section(), 2, 8, true).error, "admonition block range [2..=8] exceeds section '2.' child count 8");
+  EXPECT_EQ(wrap(mixed_section(), 2, 8, true).error,
+            "admonition block range [2..=8] exceeds section '2.' child count 8");
   const auto lenient = wrap(mixed_section(), 2, 8, false);
   EXPECT_EQ(lenient.ids, "p0 bl0 p1 ol0 nA[] nB[] p2 nC[]");
   EXPECT_EQ(lenient.warnings, "WARN: admonition block range [2..=8] exceeds section '2.' child count 8\n");
@@ -270,7 +270,8 @@ TEST(RangeWrapping, ChecksInOrder) {
 TEST(RangeWrapping, SectionsWrappedAwayAreNotFoundAgain) {
   // 5 holds 5.1, which holds 5.1.1; the top level holds a second 5.1 and a second 5.1.1.
   std::vector<document::Node> nodes = {
-      section("5", {section("5.1", {section("5.1.1", {paragraph("text", "x")}), paragraph("text", "y")}), paragraph("text", "z")}),
+      section("5", {section("5.1", {section("5.1.1", {paragraph("text", "x")}), paragraph("text", "y")}),
+                    paragraph("text", "z")}),
       section("5.1", {}), section("5.1.1", {})};
   const std::string_view targets[] = {"5", "5.1", "5.1.1"};
   Sections sections(nodes, targets);

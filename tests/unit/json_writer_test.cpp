@@ -6,9 +6,9 @@
 #include <limits>
 #include <new>
 
-#include "test_support.hpp"
-#include "document/json_output.hpp"
 #include "common/number_format.hpp"
+#include "document/json_output.hpp"
+#include "test_support.hpp"
 
 namespace scrivlet::document {
 namespace {
@@ -68,7 +68,8 @@ Document layout_document() {
   doc.title = "T";
   doc.metadata = {{"_comments", "a\nb"}, {"Version", "v1"}};
   SectionNode section = testing::section(
-      "1.", "Intro", 1, "sec-1", {testing::bullet_list("bl-1.-0", {testing::item("a", {testing::item("b", {}, "li-1.-b0-1")}, "li-1.-b0-0")})});
+      "1.", "Intro", 1, "sec-1",
+      {testing::bullet_list("bl-1.-0", {testing::item("a", {testing::item("b", {}, "li-1.-b0-1")}, "li-1.-b0-0")})});
   section.source = SourceInfo{3};
   FigureNode figure;
   figure.src = "x.png";
@@ -291,7 +292,8 @@ void deep_admonition_json(std::string& out, std::size_t level, int depth) {
   const std::string n = std::to_string(level);
   const auto paragraph = [&](const std::string& text, const std::string& id) {
     out += indent(depth + 2) + "{\n" + indent(depth + 3) + "\"type\": \"paragraph\",\n" + indent(depth + 3) +
-           "\"text\": \"" + text + "\",\n" + indent(depth + 3) + "\"node_id\": \"" + id + "\"\n" + indent(depth + 2) + "}";
+           "\"text\": \"" + text + "\",\n" + indent(depth + 3) + "\"node_id\": \"" + id + "\"\n" + indent(depth + 2) +
+           "}";
   };
   out += "{\n" + indent(depth + 1) + "\"type\": \"admonition\",\n" + indent(depth + 1) + "\"level\": \"note\",\n" +
          indent(depth + 1) + "\"children\": [\n";
@@ -360,7 +362,8 @@ TEST(DocumentJson, NestingOfEveryKindCostsNoCallStack) {
   }
   admonition.render_hints = RenderHints{{"deep", std::move(value)}};
   Document doc;
-  doc.children.push_back(testing::section("", "", 1, "", {std::move(admonition), testing::bullet_list("bl", {std::move(item)})}));
+  doc.children.push_back(
+      testing::section("", "", 1, "", {std::move(admonition), testing::bullet_list("bl", {std::move(item)})}));
   std::string json;
   on_small_stack([&] { json = document_to_pretty_json(doc); }, 128 * 1024);
   const std::string bottom_item = "\n" + std::string(2 * (2 * depth + 5), ' ') + "\"text\": \"bottom\",\n";

@@ -59,11 +59,53 @@ void expect_agreement(const Pair& pair, std::string_view line) {
 
 TEST(LinePatterns, ShapesAgreeWithTheLibraryOnChosenLines) {
   const char* lines[] = {
-      "", "1", "1 ", "1 x", "1. Intro", "1.2 Intro", "1.2. Intro", "1..2 x", "1.x", "1 .", "12 3 x", "1  x",
-      "1 \xC2\xA0", "1\xC2\xA0", "1\xC2\x85One", "1.\xC2\xA0x", "1\xE1\xA0\x8E" "A", "\xD9\xA1 x", "1\xD9\xA1 x",
-      "1.\xD9\xA1 x", "\xEF\xBC\x91. x", "1.2.3.4.5 deep", "1\xE3\x80\x80\xE3\x80\x80", "- a", "-", "- ", "-a", "  - b",
-      " \xC2\xA0- c", "\xE3\x80\x80-\xE3\x80\x80", "-\xE1\xA0\x8E" "b", "--  x", "1) x", "1)", "1)x", "01) y",
-      "1)\xE1\xA0\x8E" "c", "1)\xC2\x85" "d", "\xD9\xA1) x", "1\xD9\xA1) x", "1\xC2\xA0) x", "x 1) y", "\xF0\x9D\x9F\x98 x",
+      "",
+      "1",
+      "1 ",
+      "1 x",
+      "1. Intro",
+      "1.2 Intro",
+      "1.2. Intro",
+      "1..2 x",
+      "1.x",
+      "1 .",
+      "12 3 x",
+      "1  x",
+      "1 \xC2\xA0",
+      "1\xC2\xA0",
+      "1\xC2\x85One",
+      "1.\xC2\xA0x",
+      "1\xE1\xA0\x8E"
+      "A",
+      "\xD9\xA1 x",
+      "1\xD9\xA1 x",
+      "1.\xD9\xA1 x",
+      "\xEF\xBC\x91. x",
+      "1.2.3.4.5 deep",
+      "1\xE3\x80\x80\xE3\x80\x80",
+      "- a",
+      "-",
+      "- ",
+      "-a",
+      "  - b",
+      " \xC2\xA0- c",
+      "\xE3\x80\x80-\xE3\x80\x80",
+      "-\xE1\xA0\x8E"
+      "b",
+      "--  x",
+      "1) x",
+      "1)",
+      "1)x",
+      "01) y",
+      "1)\xE1\xA0\x8E"
+      "c",
+      "1)\xC2\x85"
+      "d",
+      "\xD9\xA1) x",
+      "1\xD9\xA1) x",
+      "1\xC2\xA0) x",
+      "x 1) y",
+      "\xF0\x9D\x9F\x98 x",
   };
   for (const auto& pair : pattern_pairs()) {
     for (const char* line : lines) expect_agreement(pair, line);
@@ -75,7 +117,24 @@ TEST(LinePatterns, ShapesAgreeWithTheLibraryOnChosenLines) {
 // space), and plain letters.
 TEST(LinePatterns, ShapesAgreeWithTheLibraryOnRandomLines) {
   const std::vector<std::string> pieces = {
-      "0", "1", "7", "9", ".", ".", ")", "-", " ", " ", "  ", "\t", "\v", "\f", "\r", "a", "x y", "\xC3\xA9",
+      "0",
+      "1",
+      "7",
+      "9",
+      ".",
+      ".",
+      ")",
+      "-",
+      " ",
+      " ",
+      "  ",
+      "\t",
+      "\v",
+      "\f",
+      "\r",
+      "a",
+      "x y",
+      "\xC3\xA9",
       "\xC2\xA0",          // U+00A0
       "\xC2\x85",          // U+0085
       "\xE1\x9A\x80",      // U+1680

@@ -73,10 +73,14 @@ TEST_F(OutputGuard, OwnOutputsNeitherLeaveTheProjectNorMeetASpecialFile) {
   ASSERT_EQ(::mkfifo("proj/fifo.html", 0666), 0);
   const std::string project = *canonical_path("proj");
   const std::pair<const char*, std::string> links[] = {
-      {"proj/in.html", "reg.html"},           {"proj/new-in.html", "sub/none.html"},
-      {"proj/abs.html", project + "/reg.html"}, {"proj/out.html", "../victim.txt"},
-      {"proj/new-out.html", "../none.txt"},    {"proj/hop.html", "out.html"},
-      {"proj/twin.html", "../proj2/x.html"},   {"proj/to-fifo.html", "fifo.html"},
+      {"proj/in.html", "reg.html"},
+      {"proj/new-in.html", "sub/none.html"},
+      {"proj/abs.html", project + "/reg.html"},
+      {"proj/out.html", "../victim.txt"},
+      {"proj/new-out.html", "../none.txt"},
+      {"proj/hop.html", "out.html"},
+      {"proj/twin.html", "../proj2/x.html"},
+      {"proj/to-fifo.html", "fifo.html"},
       {"proj/null.html", "/dev/null"},
   };
   for (const auto& [link, target] : links) ASSERT_EQ(::symlink(target.c_str(), link), 0) << link;
@@ -100,7 +104,8 @@ TEST_F(OutputGuard, OwnOutputsNeitherLeaveTheProjectNorMeetASpecialFile) {
   };
   for (const auto& c : cases) {
     const std::string path = project + "/" + c.name;
-    const Status st = refuse_leaving(project, {{project + "/proj.base_ast.json", "BASE AST JSON"}, {path, "output HTML file"}});
+    const Status st =
+        refuse_leaving(project, {{project + "/proj.base_ast.json", "BASE AST JSON"}, {path, "output HTML file"}});
     const std::string expected = c.refusal.empty() ? "" : "output HTML file " + c.refusal + ": " + path;
     EXPECT_EQ(st.ok() ? "" : st.error().message(), expected) << c.name;
   }

@@ -78,7 +78,8 @@ TEST_F(Timed, TenThousandInjectionsIntoOneSection) {
   ASSERT_TRUE(base);
   std::string sidecar = "injections:\n";
   for (int i = 0; i < 10'000; ++i) {
-    sidecar += "  - type: paragraph\n    text: \"p" + std::to_string(i) + "\"\n    target:\n      section: \"1\"\n"
+    sidecar += "  - type: paragraph\n    text: \"p" + std::to_string(i) +
+               "\"\n    target:\n      section: \"1\"\n"
                "      after_paragraph: 0\n";
   }
   auto merged = inject::merge_basic_ast_and_sidecar_yaml(*base, sidecar, true, [](std::string_view) {});
@@ -97,16 +98,14 @@ TEST_F(Timed, AliasBombFailsWithTheRepetitionLimit) {
   }
   auto value = yaml::parse_yaml_value(yaml);
   ASSERT_FALSE(value);
-  EXPECT_NE(value.error().message().find("repetition limit exceeded"), std::string::npos)
-      << value.error().message();
+  EXPECT_NE(value.error().message().find("repetition limit exceeded"), std::string::npos) << value.error().message();
 }
 
 TEST_F(Timed, HundredThousandNestedBrackets) {
   const std::string yaml = std::string(100'000, '[') + std::string(100'000, ']');
   auto value = yaml::parse_yaml_value(yaml);
   ASSERT_FALSE(value);
-  EXPECT_NE(value.error().message().find("recursion limit exceeded"), std::string::npos)
-      << value.error().message();
+  EXPECT_NE(value.error().message().find("recursion limit exceeded"), std::string::npos) << value.error().message();
   auto merged = inject::merge_basic_ast_and_sidecar_yaml(document::Document{}, yaml, true, [](std::string_view) {});
   ASSERT_FALSE(merged);
   EXPECT_EQ(merged.error().message(), "failed to parse sidecar YAML");

@@ -63,8 +63,7 @@ TEST_F(Blocks, ParagraphLeadIn) {
 }
 
 TEST_F(Blocks, ListsAndBoldItems) {
-  const Node bullets =
-      testing::bullet_list("bl", {item("a", {item("n1", {item("deep")}), item("n2")}), item("b\nc")});
+  const Node bullets = testing::bullet_list("bl", {item("a", {item("n1", {item("deep")}), item("n2")}), item("b\nc")});
   EXPECT_EQ(render(bullets),
             "L[ul|svt-bullet-list|"
             "<li><strong>a</strong>\n<ul class=\"svt-list svt-bullet-list\">\n"

@@ -116,9 +116,7 @@ std::string block(const Node& node, const TemplateSet& t, const RenderSettings& 
     HtmlOut caption_out{caption};
     table_caption(caption_out, n->caption);
     append_table_element(table, *n);
-    return tpl(t.table, {{"{CAPTION}", caption},
-                         {"{TABLE}", table},
-                         {"{DATA_SOURCE}", escape_html(n->data_source)}});
+    return tpl(t.table, {{"{CAPTION}", caption}, {"{TABLE}", table}, {"{DATA_SOURCE}", escape_html(n->data_source)}});
   }
   if (const auto* n = node.get_if<AdmonitionNode>()) {
     if (off("admonition")) return "";
@@ -141,9 +139,8 @@ std::string header(const Document& d, const TemplateSet& t, const RenderSettings
       !s.header_left.empty() ? resolve_placeholder(s.header_left, d) : get("HeaderLeft").value_or("");
   const std::string center =
       !s.header_center.empty() ? resolve_placeholder(s.header_center, d) : get("HeaderCenter").value_or(title);
-  const std::string right = !s.header_right.empty()
-                                ? resolve_placeholder(s.header_right, d)
-                                : get("HeaderRight").value_or(get("Version").value_or(""));
+  const std::string right = !s.header_right.empty() ? resolve_placeholder(s.header_right, d)
+                                                    : get("HeaderRight").value_or(get("Version").value_or(""));
   const std::string logo = !s.header_logo.empty() ? s.header_logo : get("HeaderSvgSrc").value_or("");
   if (left.empty() && center.empty() && right.empty() && logo.empty()) return "";
   return tpl(t.header, {{"{HEADER_SVG_SRC}", escape_html(embed_image_src(a, logo))},
@@ -202,11 +199,38 @@ class RandomPages {
   explicit RandomPages(std::uint32_t seed) : random_(seed) {}
 
   std::string text(int most) {
-    static const std::vector<std::string> pieces = {
-        "a",        "Bc ",     "{TITLE}", "{CONTENT}", "{ITEMS}", "{LEVEL}", "{CODE}",  "{TABLE}", "{BODY}",
-        "{CSS}",    "{TEXT}",  "{HEADER}", "{OUTLINE}", "{TI",    "TLE}",    "{",       "}",       "{{",
-        "x.org",    "&",       "<",       "\n",        " ",       ".",       "{COVER}", "{SCRIPTS}", "{CSS_BLOCKS}",
-        "{DATA_SOURCE}", "{FIGURE_SRC}", "{ANCHOR}", "CONTENT}", "{X}"};
+    static const std::vector<std::string> pieces = {"a",
+                                                    "Bc ",
+                                                    "{TITLE}",
+                                                    "{CONTENT}",
+                                                    "{ITEMS}",
+                                                    "{LEVEL}",
+                                                    "{CODE}",
+                                                    "{TABLE}",
+                                                    "{BODY}",
+                                                    "{CSS}",
+                                                    "{TEXT}",
+                                                    "{HEADER}",
+                                                    "{OUTLINE}",
+                                                    "{TI",
+                                                    "TLE}",
+                                                    "{",
+                                                    "}",
+                                                    "{{",
+                                                    "x.org",
+                                                    "&",
+                                                    "<",
+                                                    "\n",
+                                                    " ",
+                                                    ".",
+                                                    "{COVER}",
+                                                    "{SCRIPTS}",
+                                                    "{CSS_BLOCKS}",
+                                                    "{DATA_SOURCE}",
+                                                    "{FIGURE_SRC}",
+                                                    "{ANCHOR}",
+                                                    "CONTENT}",
+                                                    "{X}"};
     std::string out;
     const int count = pick(most + 1);
     for (int k = 0; k < count; ++k) out += pieces[pick(pieces.size())];
@@ -249,22 +273,17 @@ class RandomPages {
 
   Node node(int depth) {
     switch (pick(depth > 0 ? 10 : 8)) {
-      case 0:
-        return ParagraphNode{text(6), "p"};
-      case 1:
-        return BulletListNode{items(2), "bl"};
-      case 2:
-        return OrderedListNode{items(2), "ol"};
+      case 0: return ParagraphNode{text(6), "p"};
+      case 1: return BulletListNode{items(2), "bl"};
+      case 2: return OrderedListNode{items(2), "ol"};
       case 3:
         return FigureNode{pick(2) ? "img.png" : text(2), maybe_text(), maybe_text(), maybe_text(), std::nullopt, "f"};
-      case 4:
-        return CodeBlockNode{maybe_text(), text(5), maybe_text(), std::nullopt, "c"};
+      case 4: return CodeBlockNode{maybe_text(), text(5), maybe_text(), std::nullopt, "c"};
       case 5:
         return TableNode{"a,b\n" + text(3), maybe_text(),
                          pick(2) ? std::optional(std::vector<std::string>{"x", text(1)}) : std::nullopt, std::nullopt,
                          "t"};
-      case 6:
-        return pick(2) ? Node(ListItemNode{text(3), items(1), "li"}) : Node(CoverNode{"c", {}, "cov"});
+      case 6: return pick(2) ? Node(ListItemNode{text(3), items(1), "li"}) : Node(CoverNode{"c", {}, "cov"});
       case 7: {
         SectionNode section;
         section.number = text(1);
@@ -274,7 +293,8 @@ class RandomPages {
         return section;
       }
       case 8: {
-        SectionNode section = testing::section(text(1), text(3), static_cast<std::uint8_t>(pick(4)), "s", blocks(depth - 1));
+        SectionNode section =
+            testing::section(text(1), text(3), static_cast<std::uint8_t>(pick(4)), "s", blocks(depth - 1));
         return section;
       }
       default: {
@@ -287,8 +307,8 @@ class RandomPages {
 
   TemplateSet templates() {
     const TemplateSet& b = builtin_templates();
-    return {tmpl(b.base),       tmpl(b.layout), tmpl(b.header),     tmpl(b.section),    tmpl(b.paragraph),
-            tmpl(b.list),       tmpl(b.figure), tmpl(b.code_block), tmpl(b.admonition), tmpl(b.table)};
+    return {tmpl(b.base), tmpl(b.layout), tmpl(b.header),     tmpl(b.section),    tmpl(b.paragraph),
+            tmpl(b.list), tmpl(b.figure), tmpl(b.code_block), tmpl(b.admonition), tmpl(b.table)};
   }
 
   RenderSettings settings() {

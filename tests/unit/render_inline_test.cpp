@@ -232,9 +232,9 @@ TEST(RenderInline, AgreesWithTheLiteralScanOnRandomText) {
 // length must hold whatever links and entities the text makes.
 TEST(RenderInline, LongTextsAgreeWithTheLiteralScanAndStayWithinTheBound) {
   const std::vector<std::string> pieces = {
-      "alpha ",  "beta",   " ",      "x.org",  ".",       ":",          "&",   "<",        "\"",        "'",
-      "\n",      "\r\n",   "a.io/&", "3.14 ",  "https://", "mailto:a@b", "(",   ")",        "\xC2\xA0", "\xE3\x80\x80",
-      "\xC3\xA9", "a.bc ",  "v1.2",   "@",      "www.",    "/",          "-",   "e.g. ",    "\t",        "q.co)."};
+      "alpha ",   "beta",  " ",      "x.org", ".",        ":",          "&", "<",     "\"",       "'",
+      "\n",       "\r\n",  "a.io/&", "3.14 ", "https://", "mailto:a@b", "(", ")",     "\xC2\xA0", "\xE3\x80\x80",
+      "\xC3\xA9", "a.bc ", "v1.2",   "@",     "www.",     "/",          "-", "e.g. ", "\t",       "q.co)."};
   std::mt19937 random(777);
   for (int round = 0; round < 3000; ++round) {
     const std::string text = random_text(random, pieces, 120);
@@ -264,7 +264,9 @@ TEST(RenderInline, LongWordsTakeLinearTime) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }
 
-TEST(RenderInline, RepairsInvalidUtf8InsteadOfReadingPastIt) { EXPECT_EQ(testing::inline_html("a\xE2\x82"), "a\xEF\xBF\xBD"); }
+TEST(RenderInline, RepairsInvalidUtf8InsteadOfReadingPastIt) {
+  EXPECT_EQ(testing::inline_html("a\xE2\x82"), "a\xEF\xBF\xBD");
+}
 
 }  // namespace
 }  // namespace scrivlet::render

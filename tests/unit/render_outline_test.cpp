@@ -73,8 +73,9 @@ std::string literal_slug(const std::string& text) {
 }
 
 TEST(Slugify, AgreesWithTheRulesOnRandomText) {
-  const std::string pieces[] = {"A", "z", "9", "_", "-", ".", " ", "\t", "!", "(", "\xC3\x9C", "\xC2\xA0", "\xE3\x80\x80",
-                                "\xE2\x80\xAF", "--", "Sec", "1.2"};
+  const std::string pieces[] = {
+      "A",  "z",   "9",  "_", "-", ".", " ", "\t", "!", "(", "\xC3\x9C", "\xC2\xA0", "\xE3\x80\x80", "\xE2\x80\xAF",
+      "--", "Sec", "1.2"};
   std::mt19937 random(5);
   for (int round = 0; round < 20000; ++round) {
     std::string text;

@@ -15,12 +15,12 @@ namespace scrivlet::render {
 namespace {
 
 using namespace document;
-using testing::item;
-using testing::paragraph;
-using testing::section;
 using testing::deep_document;
 using testing::innermost;
+using testing::item;
 using testing::on_small_stack;
+using testing::paragraph;
+using testing::section;
 
 // The page with the built-in templates and default settings up to the outline list: the head
 // without style sheets, the header ribbon with the title in its centre, the outline's frame.
@@ -30,7 +30,9 @@ std::string builtin_page_top(const std::string& title, const std::string& header
          "<head>\n"
          "  <meta charset=\"utf-8\"/>\n"
          "  <meta name=\"viewport\" content=\"width=device-width, initial-scale=1\"/>\n"
-         "  <title>" + title + "</title>\n"
+         "  <title>" +
+         title +
+         "</title>\n"
          "  \n  \n  \n  \n  \n  \n"
          "</head>\n"
          "<body>\n"
@@ -39,8 +41,12 @@ std::string builtin_page_top(const std::string& title, const std::string& header
          "    <img class=\"svt-header-logo\" src=\"\" alt=\"\"/>\n"
          "    <div class=\"svt-header-text\">\n"
          "      <div class=\"svt-header-left\"></div>\n"
-         "      <div class=\"svt-header-center\">" + title + "</div>\n"
-         "      <div class=\"svt-header-right\">" + header_right + "</div>\n"
+         "      <div class=\"svt-header-center\">" +
+         title +
+         "</div>\n"
+         "      <div class=\"svt-header-right\">" +
+         header_right +
+         "</div>\n"
          "    </div>\n"
          "  </div>\n"
          "</header>\n"
@@ -51,19 +57,18 @@ std::string builtin_page_top(const std::string& title, const std::string& header
          "      <nav class=\"svt-outline-nav\">\n";
 }
 
-const std::string kMinimalPage =
-    builtin_page_top("Notes", "") +
-    "        <ul class=\"svt-outline-tree\"></ul>\n"
-    "      </nav>\n"
-    "    </aside>\n"
-    "\n"
-    "    <main class=\"svt-content\">\n"
-    "      <section class=\"svt-doc-intro\"><h1>Notes</h1></section>\n"
-    "    </main>\n"
-    "  </div>\n"
-    "</div>\n"
-    "</body>\n"
-    "</html>\n";
+const std::string kMinimalPage = builtin_page_top("Notes", "") +
+                                 "        <ul class=\"svt-outline-tree\"></ul>\n"
+                                 "      </nav>\n"
+                                 "    </aside>\n"
+                                 "\n"
+                                 "    <main class=\"svt-content\">\n"
+                                 "      <section class=\"svt-doc-intro\"><h1>Notes</h1></section>\n"
+                                 "    </main>\n"
+                                 "  </div>\n"
+                                 "</div>\n"
+                                 "</body>\n"
+                                 "</html>\n";
 
 TEST(RenderHtml, MinimalDocumentWithBuiltinTemplatesAndDefaults) {
   Document doc;
@@ -241,8 +246,8 @@ class Page : public ::testing::Test {
 TEST_F(Page, ThreeSwitchesDecideIntroOutlineAndHeader) {
   doc.children = {section("1", "S", 1, "s", {paragraph("x")})};
   const std::string sec = render_block(doc.children[0], BlockContext{templates, settings, assets});
-  EXPECT_EQ(part("B"),
-            "L[Outline|" + testing::outline_html(doc.children, std::nullopt) + "|" + testing::intro_html(doc) + sec + "]");
+  EXPECT_EQ(part("B"), "L[Outline|" + testing::outline_html(doc.children, std::nullopt) + "|" +
+                           testing::intro_html(doc) + sec + "]");
   EXPECT_EQ(part("H"), "R[||Doc|1]");
 
   struct Case {
@@ -322,7 +327,8 @@ TEST_F(Page, HeaderValuesSettingsMetadataAndFallbacks) {
        },
        "R[||Doc|1]"},
       {"all empty: no ribbon",
-       [](RenderSettings& h, Document&) { h.header_left = h.header_center = h.header_right = "{metadata.status}"; }, ""},
+       [](RenderSettings& h, Document&) { h.header_left = h.header_center = h.header_right = "{metadata.status}"; },
+       ""},
       {"logo setting as written",
        [](RenderSettings& h, Document& d) {
          h.header_logo = " img/l.svg";
@@ -331,8 +337,8 @@ TEST_F(Page, HeaderValuesSettingsMetadataAndFallbacks) {
        "R[ img/l.svg||Doc|1]"},
       {"readable logo", [](RenderSettings& h, Document&) { h.header_logo = "img/l.svg"; },
        "R[data:image/svg+xml;base64,PHN2Zy8+||Doc|1]"},
-      {"a left value holding a later placeholder", [](RenderSettings& h, Document&) { h.header_left = "x{HEADER_RIGHT}"; },
-       "R[|x1|Doc|1]"},
+      {"a left value holding a later placeholder",
+       [](RenderSettings& h, Document&) { h.header_left = "x{HEADER_RIGHT}"; }, "R[|x1|Doc|1]"},
   };
   assets.files["img/l.svg"] = "<svg/>";
   for (const auto& c : cases) {
@@ -365,9 +371,8 @@ TEST_F(Page, ResolvePlaceholderKeys) {
 TEST_F(Page, HeaderOffReadsNoLogoAndFilesAreReadInPageOrder) {
   settings.header_logo = "logo.png";
   settings.css.cover = "cover.css";
-  const std::vector<std::string> css = {"SIDECAR/css/reset.css", "SIDECAR/css/variables.css",
-                                        "SIDECAR/css/layout.css", "SIDECAR/css/blocks.css",
-                                        "SIDECAR/css/header.css"};
+  const std::vector<std::string> css = {"SIDECAR/css/reset.css", "SIDECAR/css/variables.css", "SIDECAR/css/layout.css",
+                                        "SIDECAR/css/blocks.css", "SIDECAR/css/header.css"};
   const auto joined = [](std::initializer_list<std::vector<std::string>> lists) {
     std::vector<std::string> all;
     for (const auto& list : lists) all.insert(all.end(), list.begin(), list.end());
@@ -451,9 +456,13 @@ TEST(FlatPage, IsTheTreesPageOnRandomDocuments) {
        }},
       {"sections off", [](TemplateSet&, RenderSettings& s) { s.components["section"] = false; }},
       {"paragraphs and items off",
-       [](TemplateSet&, RenderSettings& s) { s.components = {{"paragraph", false}, {"list_item", false}}; }},
+       [](TemplateSet&, RenderSettings& s) {
+         s.components = {{"paragraph", false}, {"list_item", false}};
+       }},
       {"lists off",
-       [](TemplateSet&, RenderSettings& s) { s.components = {{"bullet_list", false}, {"ordered_list", false}}; }},
+       [](TemplateSet&, RenderSettings& s) {
+         s.components = {{"bullet_list", false}, {"ordered_list", false}};
+       }},
       {"no outline, intro or header",
        [](TemplateSet&, RenderSettings& s) {
          s.outline_enabled = false;
@@ -487,7 +496,8 @@ TEST(FlatPage, IsTheTreesPageOnRandomDocuments) {
 // else it is made whole and handed on once. Either way it is the tree's page.
 TEST(FlatPage, GoesOutInPartsOnlyWhereNothingWrittenIsNeededAgain) {
   const std::string cover = "T\n\n Author: A\n Version: v2024.01.31\n\n";
-  const std::string plain = cover + "1 One\n\nText a.io & <b>.\n\n- x\n  - y\n\n2 Two\n\n1) z\n\n2.1 Three\n\nLead\nmore\n";
+  const std::string plain =
+      cover + "1 One\n\nText a.io & <b>.\n\n- x\n  - y\n\n2 Two\n\n1) z\n\n2.1 Three\n\nLead\nmore\n";
   // "{CSS_RESET}" in the body is filled by the plain fill of the base template.
   const std::string braced = cover + "1 One\n\nText {CSS_RESET}\n\n2 Two\n\nmore\n";
   struct Case {
@@ -507,8 +517,8 @@ TEST(FlatPage, GoesOutInPartsOnlyWhereNothingWrittenIsNeededAgain) {
       {"a \"{\" in the text", braced, [](TemplateSet&, RenderSettings&) {}, false},
       {"a \"{\" in the outline title", plain, [](TemplateSet&, RenderSettings& s) { s.outline_title = "{TOC}"; },
        false},
-      {"a \"{\" in the paragraph template's text", plain, [](TemplateSet& t, RenderSettings&) { t.paragraph = "{TEXT}{"; },
-       false},
+      {"a \"{\" in the paragraph template's text", plain,
+       [](TemplateSet& t, RenderSettings&) { t.paragraph = "{TEXT}{"; }, false},
       {"a \"{\" in the list template's text", plain,
        [](TemplateSet& t, RenderSettings&) { t.list = "<{TAG}>{ITEMS}{X}</{TAG}>"; }, false},
       // A section's fill ends before the page is handed on: it may copy or drop its content.
@@ -520,8 +530,7 @@ TEST(FlatPage, GoesOutInPartsOnlyWhereNothingWrittenIsNeededAgain) {
        [](TemplateSet& t, RenderSettings&) { t.section = "<s>{{CONTENT}</s>"; }, false},
       {"the layout's content twice", plain,
        [](TemplateSet& t, RenderSettings&) { t.layout = "{OUTLINE}{CONTENT}{CONTENT}"; }, false},
-      {"the layout's content nowhere", plain, [](TemplateSet& t, RenderSettings&) { t.layout = "{OUTLINE}"; },
-       false},
+      {"the layout's content nowhere", plain, [](TemplateSet& t, RenderSettings&) { t.layout = "{OUTLINE}"; }, false},
       // A value that stands again after the content is written again, its first copy gone.
       {"a section slot on both sides of the content", plain,
        [](TemplateSet& t, RenderSettings&) { t.section = "<s>{TITLE}{ANCHOR}{CONTENT}{TITLE}{ANCHOR}</s>"; }, true},

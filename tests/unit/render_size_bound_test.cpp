@@ -37,9 +37,7 @@ Document long_document(int sections) {
     s.children.push_back(testing::bullet_list("bl", {item("a.io", {item(words, {item("x")})}), item("b")}));
     s.children.push_back(testing::ordered_list("ol", {item("one\ntwo"), item(words)}));
     switch (k % 5) {
-      case 0:
-        s.children.push_back(FigureNode{"missing.png", "Alt \"x\"", "Cap", "50%", std::nullopt, "f"});
-        break;
+      case 0: s.children.push_back(FigureNode{"missing.png", "Alt \"x\"", "Cap", "50%", std::nullopt, "f"}); break;
       case 1:
         s.children.push_back(CodeBlockNode{"c++", "if (a < b && c) {\n  x = \"y\";\n}\n", "Code", std::nullopt, "c"});
         break;
@@ -51,9 +49,7 @@ Document long_document(int sections) {
       case 3:
         s.children.push_back(AdmonitionNode{"WARNING", {paragraph(words), paragraph("x")}, std::nullopt, "a"});
         break;
-      default:
-        s.children.push_back(item("stray\nitem"));
-        break;
+      default: s.children.push_back(item("stray\nitem")); break;
     }
     doc.children.push_back(std::move(s));
   }
@@ -155,7 +151,8 @@ TEST(PageSizeBound, HoldsAtEveryMomentOfWriting) {
       {"long document", long_document(60), builtin_templates()},
       {"dense text", dense_document(), builtin_templates()},
       {"repeated and missing slots", long_document(20), repeating_templates()},
-      {"empty block templates", long_document(5), [] {
+      {"empty block templates", long_document(5),
+       [] {
          TemplateSet t;
          t.base = builtin_templates().base;
          return t;
@@ -234,8 +231,8 @@ TEST(PageSizeBound, HoldsForEveryKindWithEachOptionalFieldAbsentEmptyOrPresent) 
   const Text forms[] = {std::nullopt, std::string(), std::string("x\"<&")};
   std::vector<Node> blocks;
   for (const Text& a : forms) {
-    blocks.push_back(AdmonitionNode{"Note", {paragraph("in")},
-                                    a ? std::optional<RenderHints>(RenderHints{{"title", *a}}) : std::nullopt, "ad"});
+    blocks.push_back(AdmonitionNode{
+        "Note", {paragraph("in")}, a ? std::optional<RenderHints>(RenderHints{{"title", *a}}) : std::nullopt, "ad"});
     blocks.push_back(TableNode{"1,2\n3", a, std::nullopt, std::nullopt, "t"});
     blocks.push_back(TableNode{"", a, std::vector<std::string>{}, std::nullopt, "t"});
     blocks.push_back(TableNode{"1", a, std::vector<std::string>{"c", ""}, std::nullopt, "t"});

@@ -63,9 +63,9 @@ class RandomFills {
   explicit RandomFills(std::uint32_t seed) : random_(seed) {}
 
   std::string text(int max_pieces) {
-    static const std::vector<std::string> pieces = {
-        "{A}", "{B}", "{AB}", "{C_D}", "{X}", "{", "}", "{A", "B}", "C_D}", "{{", "}}", "A", "_", "x", "yz",
-        "{AB", "\xFF", "\x01", "{{A}}", "{B}{A}", "\n", "<p>"};
+    static const std::vector<std::string> pieces = {"{A}", "{B}",  "{AB}", "{C_D}", "{X}",    "{",  "}",  "{A",
+                                                    "B}",  "C_D}", "{{",   "}}",    "A",      "_",  "x",  "yz",
+                                                    "{AB", "\xFF", "\x01", "{{A}}", "{B}{A}", "\n", "<p>"};
     std::string out;
     const int count = static_cast<int>(random_() % (max_pieces + 1));
     for (int k = 0; k < count; ++k) out += pieces[random_() % pieces.size()];
@@ -174,8 +174,8 @@ TEST(TemplateCut, InertValues) {
   const std::vector<std::string> slots = {"{A}", "{B}", "{C}"};
   const TemplateCut cut("{A}{B}{C}", views(slots), names);
   const std::pair<std::string, bool> cases[] = {
-      {"plain", true}, {"{A}", true},  {"{B}", false}, {"x{C}y", false}, {"{D}", true},
-      {"ends {", false}, {"ends {B", false}, {"{b}", true}, {"}", true},  {"", true},
+      {"plain", true},   {"{A}", true},      {"{B}", false}, {"x{C}y", false}, {"{D}", true},
+      {"ends {", false}, {"ends {B", false}, {"{b}", true},  {"}", true},      {"", true},
   };
   for (const auto& [value, inert] : cases) EXPECT_EQ(value_is_inert(value, cut.later(0), true, names), inert) << value;
   EXPECT_TRUE(value_is_inert("{B}{C} {", cut.later(2), true, names));

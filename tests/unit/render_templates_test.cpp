@@ -22,9 +22,8 @@ TEST(BuiltinTemplates, AreTheSampleProjectsTemplatesWithoutTheirFinalLineFeed) {
     return text;
   };
   const std::pair<const std::string*, std::string> copies[] = {
-      {&b.header, "header"},         {&b.section, "section"}, {&b.paragraph, "paragraph"},
-      {&b.list, "list"},             {&b.figure, "figure"},   {&b.code_block, "code_block"},
-      {&b.admonition, "admonition"}, {&b.table, "table"},
+      {&b.header, "header"}, {&b.section, "section"},       {&b.paragraph, "paragraph"},   {&b.list, "list"},
+      {&b.figure, "figure"}, {&b.code_block, "code_block"}, {&b.admonition, "admonition"}, {&b.table, "table"},
   };
   for (const auto& [text, name] : copies) EXPECT_EQ(*text, sample(name)) << name;
 
@@ -117,8 +116,8 @@ TEST(Tpl, ALongPageFillsLikeOneScanPerPair) {
     std::string roomy_text;
     roomy_text.reserve(round % 2 == 0 ? text.size() * 3 : text.size());
     roomy_text = text;
-    const std::initializer_list<TplPair> pairs = {
-        {"{A}", "{B}-{"}, {"{CSS}", ""}, {"{B}", "<b>{AB}</b>"}, {"{AB}", "z"}, {"{X}", "never"}, {"{{A}}", "{A}"}};
+    const std::initializer_list<TplPair> pairs = {{"{A}", "{B}-{"}, {"{CSS}", ""},    {"{B}", "<b>{AB}</b>"},
+                                                  {"{AB}", "z"},    {"{X}", "never"}, {"{{A}}", "{A}"}};
     EXPECT_EQ(tpl(std::move(roomy_text), pairs), plain_fill(text, pairs)) << round;
   }
   // Too many braces to keep their places: the same text all the same.

@@ -89,10 +89,13 @@ TEST(SidecarLists, MessagesInTheirOrder) {
        "invalid type: floating point `NaN`, expected a string"},
       {"injections: [{type: note, title: -.inf, target: {section: '1'}}]",
        "invalid type: floating point `-inf`, expected a string"},
-      {"injections: [{type: note, title: -3, target: {section: '1'}}]", "invalid type: integer `-3`, expected a string"},
+      {"injections: [{type: note, title: -3, target: {section: '1'}}]",
+       "invalid type: integer `-3`, expected a string"},
       {"injections: [{type: note, title: {a: 1}, target: {section: '1'}}]", "invalid type: map, expected a string"},
-      {"injections: [{5: x, type: note, target: {section: '1'}}]", "invalid type: integer `5`, expected field identifier"},
-      {"injections: [{type: note, target: {section: '1', ~: 1}}]", "invalid type: unit value, expected field identifier"},
+      {"injections: [{5: x, type: note, target: {section: '1'}}]",
+       "invalid type: integer `5`, expected field identifier"},
+      {"injections: [{type: note, target: {section: '1', ~: 1}}]",
+       "invalid type: unit value, expected field identifier"},
       {"injections: [{type: note, !x type: tip, target: {section: '1'}}]", "duplicate field `type`"},
       {"injections: [{type: note, target: {section: '1', !x section: '2'}}]", "duplicate field `section`"},
       {"injections: [{type: note, target: {section: '1', after_block: 1, !x after_block: 2}}]",
@@ -101,14 +104,18 @@ TEST(SidecarLists, MessagesInTheirOrder) {
        "invalid type: integer `1`, expected a string"},
       {"injections: [{type: table, headers: a, target: {section: '1'}}]",
        "invalid type: string \"a\", expected a sequence"},
-      {"injections: [{type: table, columns: {a: 1}, target: {section: '1'}}]", "invalid type: map, expected a sequence"},
-      {"injections: [{type: table, rows: [a], target: {section: '1'}}]", "invalid type: string \"a\", expected a sequence"},
+      {"injections: [{type: table, columns: {a: 1}, target: {section: '1'}}]",
+       "invalid type: map, expected a sequence"},
+      {"injections: [{type: table, rows: [a], target: {section: '1'}}]",
+       "invalid type: string \"a\", expected a sequence"},
       {"injections: [{type: table, rows: [[a, ~]], target: {section: '1'}}]",
        "invalid type: unit value, expected a string"},
-      {"injections: [{type: table, rows: 5, target: {section: '1'}}]", "invalid type: integer `5`, expected a sequence"},
+      {"injections: [{type: table, rows: 5, target: {section: '1'}}]",
+       "invalid type: integer `5`, expected a sequence"},
       {"injections: [{type: note, target: {section: '1', prepend: yes}}]",
        "invalid type: string \"yes\", expected a boolean"},
-      {"injections: [{type: note, target: {section: '1', prepend: ~}}]", "invalid type: unit value, expected a boolean"},
+      {"injections: [{type: note, target: {section: '1', prepend: ~}}]",
+       "invalid type: unit value, expected a boolean"},
       {"injections: [{type: note, target: {section: '1', after_paragraph: -1}}]",
        "invalid value: integer `-1`, expected usize"},
       {"injections: [{type: note, target: {section: '1', after_paragraph: \"1\"}}]",
@@ -117,8 +124,10 @@ TEST(SidecarLists, MessagesInTheirOrder) {
        "invalid type: floating point `1.0`, expected usize"},
       {"injections: [{type: note, target: {section: '1', after_list: true}}]",
        "invalid type: boolean `true`, expected usize"},
-      {"injections: [{type: note, target: {section: '1', after_note: !x ~}}]", "invalid type: unit value, expected usize"},
-      {"injections: [{type: note, target: {section: '1', start_block: [1]}}]", "invalid type: sequence, expected usize"},
+      {"injections: [{type: note, target: {section: '1', after_note: !x ~}}]",
+       "invalid type: unit value, expected usize"},
+      {"injections: [{type: note, target: {section: '1', start_block: [1]}}]",
+       "invalid type: sequence, expected usize"},
       {"injections: [{type: note, target: {section: '1', hint: !x 1}}]",
        "untagged and internally tagged enums do not support enum input"},
       {"injections: [{type: note, target: {section: '1', hint: [1, {a: !x 2}]}}]",
@@ -179,8 +188,8 @@ TEST(SidecarEntries, FieldValues) {
 }
 
 TEST(SidecarEntries, AbsentAndEmptyValues) {
-  const InjectionSpec e =
-      entry("{type: table, id: ~, title: , headers: ~, rows: !x ~, columns: !x ~, render_hints: ~, target: {section: 01}}");
+  const InjectionSpec e = entry(
+      "{type: table, id: ~, title: , headers: ~, rows: !x ~, columns: !x ~, render_hints: ~, target: {section: 01}}");
   EXPECT_FALSE(e.id.has_value());
   EXPECT_FALSE(e.title.has_value());
   EXPECT_FALSE(e.headers.has_value());
@@ -206,9 +215,9 @@ TEST(SidecarEntries, FieldNamesCompareExactly) {
       "render_hints: 1, Id: ignored, 'type ': ignored, target: {section: '1', prepend: true, before_paragraph: 1, "
       "after_paragraph: 2, after_list: 3, after_note: 4, start_block: 5, end_block: 6, from_block: 7, to_block: 8, "
       "start_node: 9, end_node: 10, from_node: 11, to_node: 12, after_block: 13, 'section ': 1, Prepend: 1}}");
-  const std::optional<std::string> strings[] = {e.id,      e.level,     e.title,    e.text, e.src,
-                                                e.alt,     e.caption,   e.width,    e.alignment,
-                                                e.language, e.code,     e.content,  e.csv,  e.data_source};
+  const std::optional<std::string> strings[] = {e.id,   e.level,   e.title, e.text,       e.src,
+                                                e.alt,  e.caption, e.width, e.alignment,  e.language,
+                                                e.code, e.content, e.csv,   e.data_source};
   std::string joined = e.type;
   for (const auto& s : strings) joined += " " + s.value_or("-");
   EXPECT_EQ(joined, "t i l ti te s a c w al la co cn cs d");
@@ -219,11 +228,9 @@ TEST(SidecarEntries, FieldNamesCompareExactly) {
   const TargetSpec& t = e.target;
   EXPECT_EQ(t.section, "1");
   EXPECT_TRUE(t.prepend);
-  const std::optional<std::uint64_t> positions[] = {t.before_paragraph, t.after_paragraph, t.after_list,
-                                                    t.after_note,       t.start_block,     t.end_block,
-                                                    t.from_block,       t.to_block,        t.start_node,
-                                                    t.end_node,         t.from_node,       t.to_node,
-                                                    t.after_block};
+  const std::optional<std::uint64_t> positions[] = {
+      t.before_paragraph, t.after_paragraph, t.after_list, t.after_note, t.start_block, t.end_block,  t.from_block,
+      t.to_block,         t.start_node,      t.end_node,   t.from_node,  t.to_node,     t.after_block};
   for (std::size_t i = 0; i < std::size(positions); ++i) EXPECT_EQ(positions[i], i + 1) << i;
   std::vector<std::string> unknown;
   for (const auto& [k, v] : t.unknown_keys) unknown.push_back(k);
@@ -257,7 +264,8 @@ TEST(SidecarEntries, AnchorsAreSharedFreelyUntilTheCopiesGrowHuge) {
   const std::string target = "target: {section: '1', after_paragraph: 0}";
   std::string chain = "a0: &a0 " + repeated("x", 10) + "\n";
   for (int i = 1; i < 4; ++i) {
-    chain += "a" + std::to_string(i) + ": &a" + std::to_string(i) + " " + repeated("*a" + std::to_string(i - 1), 10) + "\n";
+    chain +=
+        "a" + std::to_string(i) + ": &a" + std::to_string(i) + " " + repeated("*a" + std::to_string(i - 1), 10) + "\n";
   }
   std::string tables = "row: &row [a, b, c]\nrows: &rows " + repeated("*row", 400) + "\nh: &h [x, y, z]\n";
   tables += "injections:\n- {type: table, headers: *h, rows: *rows, " + target + "}\n";
@@ -276,12 +284,16 @@ TEST(SidecarEntries, AnchorsAreSharedFreelyUntilTheCopiesGrowHuge) {
     std::string yaml;
     std::string error;  // empty: the entries are read
   } cases[] = {
-      {"three levels of ten-element lists, 68 events", chain + "injections: [{type: code_block, content: x, "
-                                                               "render_hints: {data: *a3}, " + target + "}]\n", ""},
+      {"three levels of ten-element lists, 68 events",
+       chain +
+           "injections: [{type: code_block, content: x, "
+           "render_hints: {data: *a3}, " +
+           target + "}]\n",
+       ""},
       {"150 tables sharing one 400-row list", tables, ""},
       {"105 aliases of a 10,000-item list",
-       items + "injections: [{type: code_block, content: x, render_hints: {all: " + repeated("*items", 105) +
-           "}, " + target + "}]\n",
+       items + "injections: [{type: code_block, content: x, render_hints: {all: " + repeated("*items", 105) + "}, " +
+           target + "}]\n",
        ""},
       {"40,000 aliases of a 40,000-item list under a key that is not copied",
        wide + "injections: [{type: note, target: {section: '1', hint: " + repeated("*w", 40'000) + "}}]\n", ""},
@@ -290,8 +302,7 @@ TEST(SidecarEntries, AnchorsAreSharedFreelyUntilTheCopiesGrowHuge) {
        limit},
       {"a 1 MB string as the text of 500 entries", paragraphs, limit},
       {"a 1 MB string in render hints 100 times",
-       mega + "injections: [{type: table, csv: h, render_hints: {x: " + repeated("*big", 100) + "}, " + target +
-           "}]\n",
+       mega + "injections: [{type: table, csv: h, render_hints: {x: " + repeated("*big", 100) + "}, " + target + "}]\n",
        limit},
       {"a 1 MB unknown target key in 100 entries", keys, limit},
   };

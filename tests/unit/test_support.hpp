@@ -283,7 +283,7 @@ struct PartsSink final : Sink {
 // ordered lists and bullet lists whose nesting climbs one level at a time and falls any
 // number of levels at once.
 inline std::string random_text_document(std::mt19937& random) {
-  static const char* const kWords[] = {"alpha",    "q\"uote",   "back\\slash", "\xC3\xA9t\xC3\xA9", "x/y",
+  static const char* const kWords[] = {"alpha",     "q\"uote",      "back\\slash", "\xC3\xA9t\xC3\xA9", "x/y",
                                        "{CONTENT}", "\xE2\x80\xA8", "a.io/&b",     "<www.c.org.>"};
   const auto words = [&](std::size_t count) {
     std::string text = "w";

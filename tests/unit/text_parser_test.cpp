@@ -161,9 +161,9 @@ TEST(TextParser, CoverFields) {
   EXPECT_EQ(doc->title, "\xEF\xBB\xBFTitle");
   EXPECT_EQ(doc->subtitle, "Sub title");
   EXPECT_EQ(doc->description, "First line\n  second line");
-  const TextMap metadata{{"Author", "Ann"},        {"Version", "v2024.01.31-7"},
-                         {"Comments", "c"},        {"Status", "draft"},
-                         {"Language", "en"},       {"_comments", "comment one\nsecond comment"}};
+  const TextMap metadata{{"Author", "Ann"},  {"Version", "v2024.01.31-7"},
+                         {"Comments", "c"},  {"Status", "draft"},
+                         {"Language", "en"}, {"_comments", "comment one\nsecond comment"}};
   EXPECT_EQ(doc->metadata, metadata);
   ASSERT_TRUE(doc->cover);
   EXPECT_EQ(*doc->cover, (DocumentCover{"cover", doc->title, "Sub title", "First line\n  second line", metadata}));
@@ -311,19 +311,27 @@ TEST(TextParser, ListBoundaries) {
 TEST(TextParser, PatternsSeparateOnlyAtWhiteSpaceAndDotTakesLineSeparators) {
   // U+0085 separates like a space; U+180E is not white space, so those lines are plain text.
   // U+2028 inside a title or item is an ordinary character, not a line end.
-  EXPECT_EQ(outline_of(kCover + "1\xC2\x85One \xE2\x80\xA8 x\n\n1\xE1\xA0\x8E" "A\n\nnext\n-\xE1\xA0\x8E" "b\n"
-                                "-\xC2\x85item\xE2\x80\xA8y\n1)\xE1\xA0\x8E" "c\n1)\xC2\x85" "d\n"),
+  EXPECT_EQ(outline_of(kCover + "1\xC2\x85One \xE2\x80\xA8 x\n\n1\xE1\xA0\x8E"
+                                "A\n\nnext\n-\xE1\xA0\x8E"
+                                "b\n"
+                                "-\xC2\x85item\xE2\x80\xA8y\n1)\xE1\xA0\x8E"
+                                "c\n1)\xC2\x85"
+                                "d\n"),
             "sec-1 [1] One \xE2\x80\xA8 x level 1 line 6\n"
-            "  p-1-0 1\xE1\xA0\x8E" "A\n"
-            "  p-1-1 next\n-\xE1\xA0\x8E" "b\n"
+            "  p-1-0 1\xE1\xA0\x8E"
+            "A\n"
+            "  p-1-1 next\n-\xE1\xA0\x8E"
+            "b\n"
             "  bl-1-0\n    li-1-b0-0 item\xE2\x80\xA8y\n"
-            "  p-1-2 1)\xE1\xA0\x8E" "c\n"
+            "  p-1-2 1)\xE1\xA0\x8E"
+            "c\n"
             "  ol-1-1\n    li-1-o1-0 d\n");
 }
 
 TEST(TextParser, EncodingIsCheckedUnlessTheCallerHasChecked) {
   // The check comes before every other rule, wherever the bad sequence stands.
-  for (const std::string& text : {std::string("\xC3"), kCover + "1 S\n\nbad \xFF\n", std::string("\tT\xED\xA0\x80\n")}) {
+  for (const std::string& text :
+       {std::string("\xC3"), kCover + "1 S\n\nbad \xFF\n", std::string("\tT\xED\xA0\x80\n")}) {
     EXPECT_EQ(error_of(text), "stream did not contain valid UTF-8");
   }
   const std::string text = kCover + "1 S\n\n\xC3\xA9t\xC3\xA9\n\n- a\n";

@@ -1,5 +1,3 @@
-#include "yaml/yaml.hpp"
-
 #include <gtest/gtest.h>
 
 #include <charconv>
@@ -11,6 +9,8 @@
 #include <unordered_set>
 #include <utility>
 #include <vector>
+
+#include "yaml/yaml.hpp"
 
 namespace scrivlet::yaml {
 namespace {
@@ -197,17 +197,19 @@ TEST(YamlDocuments, EmptyViewWithoutStorageIsNull) {
 }
 
 TEST(YamlDocuments, LibyamlProblemsWithPositionsAndContexts) {
-  EXPECT_EQ(parse_error("a:\n  b: 1\n  c: d: e\n"), "mapping values are not allowed in this context at line 3 column 7");
+  EXPECT_EQ(parse_error("a:\n  b: 1\n  c: d: e\n"),
+            "mapping values are not allowed in this context at line 3 column 7");
   EXPECT_EQ(parse_error("x:\n  a:\n    b: 1\n   c: 2\n"),
             "did not find expected key at line 4 column 4, while parsing a block mapping at line 2 column 3");
   // A context at line 1 column 1 shows no position.
-  EXPECT_EQ(parse_error("a:\n  b: 1\n c: 2\n"), "did not find expected key at line 3 column 2, while parsing a block mapping");
+  EXPECT_EQ(parse_error("a:\n  b: 1\n c: 2\n"),
+            "did not find expected key at line 3 column 2, while parsing a block mapping");
   EXPECT_EQ(parse_error("a: 1\n\tb: 2\n"),
-            "found a tab character that violates indentation at line 2 column 1, while scanning a plain scalar at line 1 column 4");
+            "found a tab character that violates indentation at line 2 column 1, while scanning a plain scalar at line "
+            "1 column 4");
   EXPECT_EQ(parse_error("a: [1, 2\n"),
             "did not find expected ',' or ']' at line 2 column 1, while parsing a flow sequence at line 1 column 4");
-  EXPECT_EQ(parse_error("a: !e!x 1\n"),
-            "found undefined tag handle at line 1 column 4, while parsing a node");
+  EXPECT_EQ(parse_error("a: !e!x 1\n"), "found undefined tag handle at line 1 column 4, while parsing a node");
   // Reader problems know only their byte offset.
   EXPECT_EQ(parse_error("a: \x01\n"), "control characters are not allowed at position 3");
   EXPECT_EQ(parse_error("a: b\xff\n"), "invalid leading UTF-8 octet at position 4");
@@ -240,8 +242,7 @@ TEST(YamlKeys, RepeatedKeysInEveryMessageForm) {
   EXPECT_EQ(parse_error("x: {!t a: 1, !<!t> a: 2}"), "x: duplicate entry in YAML map at line 1 column 4");
   EXPECT_EQ(parse_error("<<: 1\n<<: 2\n"), "duplicate entry with key \"<<\"");
   // A mapping with an anchor starts at the anchor; a nested path is built from the keys.
-  EXPECT_EQ(parse_error("a:\n  - b: &m {k: 1, k: 2}\n"),
-            "a[0].b: duplicate entry with key \"k\" at line 2 column 8");
+  EXPECT_EQ(parse_error("a:\n  - b: &m {k: 1, k: 2}\n"), "a[0].b: duplicate entry with key \"k\" at line 2 column 8");
   EXPECT_EQ(parse_error("[[1]]: {k: 1, k: 2}"), "?: duplicate entry with key \"k\" at line 1 column 8");
   EXPECT_EQ(parse_error("'a.b': {k: 1, k: 2}"), "a.b: duplicate entry with key \"k\" at line 1 column 8");
 }
@@ -311,7 +312,8 @@ TEST(YamlKeys, KeysBuiltToCollideUnderAFixedHashStayApart) {
 
 TEST(YamlNesting, BudgetOf128Levels) {
   EXPECT_EQ(parse_shown(std::string(128, '[') + std::string(128, ']')).substr(0, 4), "[[[[");
-  EXPECT_EQ(parse_error(std::string(129, '[') + std::string(129, ']')), "recursion limit exceeded at line 1 column 129");
+  EXPECT_EQ(parse_error(std::string(129, '[') + std::string(129, ']')),
+            "recursion limit exceeded at line 1 column 129");
   // Tags use no budget of their own.
   std::string tagged;
   for (int i = 0; i < 128; ++i) tagged += "!t [";
@@ -518,23 +520,18 @@ TEST(YamlText, QuotedForm) {
   EXPECT_EQ(quoted_form("a\"b\\c"), "\"a\\\"b\\\\c\"");
   EXPECT_EQ(quoted_form(std::string("\t\r\n\0", 4)), "\"\\t\\r\\n\\0\"");
   EXPECT_EQ(quoted_form("\x1b\x7f"), "\"\\u{1b}\\u{7f}\"");
-  EXPECT_EQ(quoted_form("e\xcc\x81"), "\"e\\u{301}\"");        // combining acute accent
+  EXPECT_EQ(quoted_form("e\xcc\x81"), "\"e\\u{301}\"");                      // combining acute accent
   EXPECT_EQ(quoted_form("\xc2\xa0x\xe2\x80\xa8"), "\"\\u{a0}x\\u{2028}\"");  // no-break space, line separator
   EXPECT_EQ(quoted_form("caf\xc3\xa9 \xe2\x9c\x93 '"), "\"caf\xc3\xa9 \xe2\x9c\x93 '\"");
 }
 
 TEST(YamlText, FloatForms) {
   const std::tuple<double, const char*, const char*> cases[] = {
-      {1.5, "1.5", "1.5"},
-      {100.0, "100.0", "100.0"},
-      {1e100, "1e100", nullptr},
-      {1e20, "1e20", "100000000000000000000.0"},
-      {1e-7, "1e-7", "0.0000001"},
-      {-2.5e-8, "-2.5e-8", "-0.000000025"},
-      {0.0, "0.0", "0.0"},
-      {-0.0, "-0.0", "-0.0"},
-      {INFINITY, ".inf", "inf"},
-      {-INFINITY, "-.inf", "-inf"},
+      {1.5, "1.5", "1.5"},         {100.0, "100.0", "100.0"},
+      {1e100, "1e100", nullptr},   {1e20, "1e20", "100000000000000000000.0"},
+      {1e-7, "1e-7", "0.0000001"}, {-2.5e-8, "-2.5e-8", "-0.000000025"},
+      {0.0, "0.0", "0.0"},         {-0.0, "-0.0", "-0.0"},
+      {INFINITY, ".inf", "inf"},   {-INFINITY, "-.inf", "-inf"},
       {NAN, ".nan", "NaN"},
   };
   for (const auto& [v, shortest, plain] : cases) {
