@@ -38,14 +38,16 @@ class TreeBuilder : public Events {
       blocks_->emplace_back(OrderedListNode{{}, std::string(e.node_id)});
       items_.assign(1, &blocks_->back().as<OrderedListNode>().items);
     }
+    items_.back()->reserve(e.items);
   }
   // An item goes into the list of its level; one with children opens the list of the next.
   void item_open(const ItemEvent& e) {
     std::vector<ListItemNode>& siblings = *items_[e.place.depth];
     siblings.push_back(ListItemNode{std::string(e.text), {}, std::string(e.node_id)});
-    if (e.has_children) {
+    if (e.children > 0) {
       items_.resize(e.place.depth + 1);
       items_.push_back(&siblings.back().children);
+      items_.back()->reserve(e.children);
     }
   }
 

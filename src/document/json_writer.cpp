@@ -101,12 +101,12 @@ class JsonWriter : json::PrettyLines<Out>, public Events {
     const int d = e.kind == ListKind::kBullet ? open_block(e.place, R"("type": "bullet_list")")
                                               : open_block(e.place, R"("type": "ordered_list")");
     member(true, d + 1, R"("items": )");
-    e.has_items ? out_.put('[') : out_.literal("[]");
+    e.items > 0 ? out_.put('[') : out_.literal("[]");
   }
   void list_close(const ListEvent& e) {
     if (e.kind == ListKind::kLoneItem) return;
     const int d = block_depth(e.place);
-    if (e.has_items) close(d + 1, ']');
+    if (e.items > 0) close(d + 1, ']');
     end_block(d, e.node_id);
   }
 
@@ -122,14 +122,14 @@ class JsonWriter : json::PrettyLines<Out>, public Events {
       out_.put('{');
       text_member(false, d + 1, R"("text": )", e.text);
     }
-    if (e.has_children) {
+    if (e.children > 0) {
       member(true, d + 1, R"("children": )");
       out_.put('[');
     }
   }
   void item_close(const ItemEvent& e) {
     const int d = item_depth(e.place);
-    if (e.has_children) close(d + 1, ']');
+    if (e.children > 0) close(d + 1, ']');
     end_block(d, e.node_id);
   }
 

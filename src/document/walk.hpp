@@ -68,14 +68,14 @@ struct ListEvent {
   Place place;
   ListKind kind = ListKind::kBullet;
   std::string_view node_id;
-  bool has_items = false;
+  std::size_t items = 0;  // its top-level items
 };
 
 struct ItemEvent {
   Place place;  // its depth is its nesting level in the list
   std::string_view text;
   std::string_view node_id;
-  bool has_children = false;
+  std::size_t children = 0;  // its nested items, one level down
 };
 
 // The kinds that only a tree holds and that hold no blocks.
@@ -144,8 +144,10 @@ void walk_flat_items(std::span<const FlatItem> items, const NumberedIds& ids, Co
   const auto event = [&](std::size_t at, const std::string& id) {
     const std::size_t level = items[at].level;
     const bool first = at == 0 || items[at - 1].level < level;
-    const bool has_children = at + 1 < items.size() && items[at + 1].level > level;
-    return ItemEvent{{level, first}, items[at].text, id, has_children};
+    std::size_t children = 0;
+    for (std::size_t k = at + 1; k < items.size() && items[k].level > level; ++k)
+      children += items[k].level == level + 1;
+    return ItemEvent{{level, first}, items[at].text, id, children};
   };
   for (std::size_t at = 0; at < items.size(); ++at) {
     const std::size_t level = items[at].level;
@@ -154,7 +156,7 @@ void walk_flat_items(std::span<const FlatItem> items, const NumberedIds& ids, Co
     if constexpr (Consumer::kReadsBlockIds) id = ids(at);
     const ItemEvent item = event(at, id);
     consumer.item_open(item);
-    if (item.has_children) {
+    if (item.children > 0) {
       open[level] = at;
       continue;
     }
@@ -175,7 +177,7 @@ void walk_tree_items(std::span<const ListItemNode> items, Consumer& consumer) {
     std::size_t next;
   };
   const auto event = [](const ListItemNode& item, std::size_t depth, bool first) {
-    return ItemEvent{{depth, first}, item.text, item.node_id, !item.children.empty()};
+    return ItemEvent{{depth, first}, item.text, item.node_id, item.children.size()};
   };
   std::vector<Level> levels{{items, 0}};
   while (!levels.empty()) {
@@ -185,7 +187,7 @@ void walk_tree_items(std::span<const ListItemNode> items, Consumer& consumer) {
       const ListItemNode& item = level.items[level.next];
       const ItemEvent open = event(item, depth, level.next++ == 0);
       consumer.item_open(open);
-      if (open.has_children) {
+      if (open.children > 0) {
         levels.push_back({item.children, 0});  // level is not used after this
       } else {
         consumer.item_close(open);
@@ -241,8 +243,10 @@ void walk(const FlatDocument& flat, Consumer& consumer) {
       }
       const std::span<const FlatItem> items(flat.items.data() + item_at, b.items_end - item_at);
       item_at = b.items_end;
+      std::size_t top = 0;
+      for (const FlatItem& item : items) top += item.level == 0;
       const ListEvent list{place, b.kind == FlatBlock::Kind::kBulletList ? ListKind::kBullet : ListKind::kOrdered, id,
-                           !items.empty()};
+                           top};
       consumer.list_open(list);
       if constexpr (Consumer::kReadsBlockIds) {
         detail::walk_flat_items(items, ids.items(), consumer);
@@ -304,17 +308,17 @@ void walk(std::span<const Node> blocks, Consumer& consumer) {
     } else if (const auto* paragraph = node.get_if<ParagraphNode>()) {
       consumer.paragraph(ParagraphEvent{place, paragraph->text, paragraph->node_id});
     } else if (const auto* bullets = node.get_if<BulletListNode>()) {
-      const ListEvent list{place, ListKind::kBullet, bullets->node_id, !bullets->items.empty()};
+      const ListEvent list{place, ListKind::kBullet, bullets->node_id, bullets->items.size()};
       consumer.list_open(list);
       detail::walk_tree_items(bullets->items, consumer);
       consumer.list_close(list);
     } else if (const auto* ordered = node.get_if<OrderedListNode>()) {
-      const ListEvent list{place, ListKind::kOrdered, ordered->node_id, !ordered->items.empty()};
+      const ListEvent list{place, ListKind::kOrdered, ordered->node_id, ordered->items.size()};
       consumer.list_open(list);
       detail::walk_tree_items(ordered->items, consumer);
       consumer.list_close(list);
     } else if (const auto* item = node.get_if<ListItemNode>()) {
-      const ListEvent list{place, ListKind::kLoneItem, item->node_id, true};
+      const ListEvent list{place, ListKind::kLoneItem, item->node_id, 1};
       consumer.list_open(list);
       detail::walk_tree_items(std::span(item, 1), consumer);
       consumer.list_close(list);

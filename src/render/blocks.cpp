@@ -167,16 +167,16 @@ void BlockWriter::item_open(const document::ItemEvent& e) {
   if (!list_ || !list_->on || !list_->items_on) return;
   const bool top = e.place.depth == 0;
   const bool bold = top && (list_->kind == document::ListKind::kLoneItem ||
-                            (list_->kind == document::ListKind::kBullet && e.has_children));
+                            (list_->kind == document::ListKind::kBullet && e.children > 0));
   HtmlOut out{page_.text()};
   render::item_open(out, e.text, bold);
-  if (e.has_children) out.literal(kNestedListOpen);
+  if (e.children > 0) out.literal(kNestedListOpen);
 }
 
 void BlockWriter::item_close(const document::ItemEvent& e) {
   if (!list_ || !list_->on || !list_->items_on) return;
   HtmlOut out{page_.text()};
-  render::item_close(out, e.has_children);
+  render::item_close(out, e.children > 0);
 }
 
 void BlockWriter::figure(const document::LeafEvent<document::FigureNode>& e) {

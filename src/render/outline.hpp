@@ -30,8 +30,5 @@ inline std::size_t section_anchor_bound(std::string_view node_id, std::string_vi
 void append_outline(std::string& out, std::span<const document::Node> blocks, std::optional<std::uint8_t> max_depth);
 // The same for a parsed text's sections, all of which are top-level blocks.
 void append_outline(std::string& out, const document::FlatDocument& flat, std::optional<std::uint8_t> max_depth);
-// At least the length of what they append, from the same writer.
-std::size_t outline_bound(std::span<const document::Node> blocks, std::optional<std::uint8_t> max_depth);
-std::size_t outline_bound(const document::FlatDocument& flat, std::optional<std::uint8_t> max_depth);
 
 }  // namespace scrivlet::render

@@ -6,7 +6,7 @@
 
 #include "document/walk.hpp"
 #include "render/blocks.hpp"
-#include "render/outline.hpp"
+#include "render/outline_writer.hpp"
 #include "render/page.hpp"
 #include "render/table.hpp"
 
@@ -24,9 +24,7 @@ namespace {
 // A template's text and, for each slot, how often it stands times a bound of its value.
 class FillBound {
  public:
-  explicit FillBound(const TemplateCut& cut) : cut_(cut), size_(0) {
-    for (const auto& piece : cut.pieces()) size_ += piece.slot < 0 ? piece.size : 0;
-  }
+  explicit FillBound(const TemplateCut& cut) : cut_(cut), size_(cut.text_size()) {}
   FillBound& slot(int slot, std::size_t value) {
     size_ = add_sizes(size_, times_size(cut_.occurrences(slot), value));
     return *this;
@@ -63,14 +61,26 @@ class BlocksBound : public document::Events {
  public:
   static constexpr bool kReadsBlockIds = false;
 
+  // With the outline shown, its bound is counted on the same walk.
   BlocksBound(const FillCuts& cuts, const RenderSettings& settings, TextCount count, bool in_parts)
-      : cuts_(cuts), on_(settings), count_(count), in_parts_(in_parts) {}
+      : cuts_(cuts), on_(settings), count_(count), in_parts_(in_parts) {
+    if (PageParts(settings).outline) outline_.emplace(outline_count_, settings.outline_max_depth);
+  }
+  BlocksBound(const BlocksBound&) = delete;  // the outline's writer counts into this one
 
   // The bound of all top-level blocks, and of the largest.
   std::size_t total() const { return total_; }
   std::size_t largest() const { return largest_; }
+  // The outline's, once the walk is done; 0 where it is not shown.
+  std::size_t outline() {
+    if (!outline_) return 0;
+    outline_->finish();
+    outline_.reset();
+    return outline_count_.size;
+  }
 
   void section_open(const document::SectionEvent& e) {
+    if (outline_) outline_->section_open(e);
     if (muted_ > 0) return void(++muted_);
     if (!on_.section) return open(0, 1);
     const std::size_t own =
@@ -104,10 +114,10 @@ class BlocksBound : public document::Events {
   void item_open(const document::ItemEvent& e) {
     if (!list_on_ || !on_.list_item) return;
     render::item_open(items_, e.text, true);
-    if (e.has_children) items_.literal(kNestedListOpen);
+    if (e.children > 0) items_.literal(kNestedListOpen);
   }
   void item_close(const document::ItemEvent& e) {
-    if (list_on_ && on_.list_item) render::item_close(items_, e.has_children);
+    if (list_on_ && on_.list_item) render::item_close(items_, e.children > 0);
   }
   void list_close(const document::ListEvent& e) {
     if (!list_on_) return;
@@ -188,6 +198,8 @@ class BlocksBound : public document::Events {
   CountOut items_;
   std::size_t total_ = 0;
   std::size_t largest_ = 0;
+  CountOut outline_count_;
+  std::optional<OutlineWriter<CountOut>> outline_;
 };
 
 // Every text a header value can come from, together: each value is one of them.
@@ -240,19 +252,10 @@ std::span<const document::Node> blocks_of(const document::Document& document) { 
 const document::FlatDocument& blocks_of(const document::FlatDocument& flat) { return flat; }
 
 template <class Source>
-BlocksBound bound_blocks(const Source& source, const FillCuts& cuts, const RenderSettings& settings, TextCount count,
-                         bool in_parts) {
-  BlocksBound bound(cuts, settings, count, in_parts);
-  document::walk(blocks_of(source), bound);
-  return bound;
-}
-
-template <class Source>
 std::size_t size_bound(const Source& source, const FillCuts& cuts, const RenderSettings& settings, TextCount count) {
-  const std::size_t outline =
-      PageParts(settings).outline ? outline_bound(blocks_of(source), settings.outline_max_depth) : 0;
-  const std::size_t blocks = bound_blocks(source, cuts, settings, count, false).total();
-  return page_bound(head_of(source), blocks, outline, cuts, settings);
+  BlocksBound bound(cuts, settings, count, false);
+  document::walk(blocks_of(source), bound);
+  return page_bound(head_of(source), bound.total(), bound.outline(), cuts, settings);
 }
 
 template <class Source>
@@ -260,10 +263,9 @@ std::size_t parts_bound(const Source& source, const FillCuts& cuts, const Render
                         TextCount count) {
   // Blocks are handed on once `part` bytes have gathered: the page holds less than that of
   // earlier blocks, then one more.
-  const std::size_t blocks = add_sizes(part, bound_blocks(source, cuts, settings, count, true).largest());
-  const std::size_t outline =
-      PageParts(settings).outline ? outline_bound(blocks_of(source), settings.outline_max_depth) : 0;
-  return page_bound(head_of(source), blocks, outline, cuts, settings);
+  BlocksBound bound(cuts, settings, count, true);
+  document::walk(blocks_of(source), bound);
+  return page_bound(head_of(source), add_sizes(part, bound.largest()), bound.outline(), cuts, settings);
 }
 
 constexpr std::size_t kRoomForFiles = std::size_t{1} << 20;  // style sheets, embedded images

@@ -100,6 +100,7 @@ void TemplateCut::cut(std::span<const std::string_view> placeholders) {
     text_begin = pos + 2;
   }
   if (text_begin < cut_.size()) pieces_.push_back({text_begin, cut_.size() - text_begin, -1});
+  for (const Piece& piece : pieces_) text_size_ += piece.slot < 0 ? piece.size : 0;
   for (std::size_t k = 0; k + 1 < pieces_.size(); ++k) {
     const Piece& next = pieces_[k + 1];
     const char first = next.slot < 0 ? cut_[next.begin] : '{';

@@ -73,6 +73,8 @@ class TemplateCut {
   TemplateCut(std::string_view tmpl, std::span<const std::string_view> placeholders, SlotNames& names);
 
   std::size_t slot_count() const { return placeholders_.size(); }
+  // The length of the template's own text, its slots left out.
+  std::size_t text_size() const { return text_size_; }
   // False when the pieces could differ from tpl whatever the values: every fill uses tpl.
   bool sliceable() const { return sliceable_; }
   const std::vector<Piece>& pieces() const { return pieces_; }
@@ -101,6 +103,7 @@ class TemplateCut {
   std::vector<SlotSet> later_;
   std::vector<bool> followed_;
   std::size_t longest_name_ = 0;
+  std::size_t text_size_ = 0;
   bool sliceable_ = false;
 };
 
