@@ -14,17 +14,20 @@ namespace {
 // Spec is InjectionSpec, whose texts the node takes, or const InjectionSpec, which it copies.
 template <class Spec>
 std::string node_id_for(Spec& entry, std::uint64_t index) {
-  return entry.id ? std::string(take(*entry.id)) : default_node_id(entry.type, index);
+  auto* id = entry.text(TextField::Id);
+  return id ? std::string(take(*id)) : default_node_id(entry.type, index);
 }
 
 template <class Spec>
 Result<Node> code_block(Spec& entry, std::uint64_t index) {
-  if (!entry.content && !entry.code) return Error("code_block injection requires content or code");
+  auto* content = entry.text(TextField::Content);
+  auto* code = entry.text(TextField::Code);
+  if (!content && !code) return Error("code_block injection requires content or code");
   document::CodeBlockNode node;
-  node.language = take(entry.language);
-  node.content = entry.content ? take(*entry.content) : take(*entry.code);
-  node.caption = take(entry.caption);
-  node.render_hints = yaml_to_hints_map(entry.render_hints);
+  node.language = take_text(entry, TextField::Language);
+  node.content = take(content ? *content : *code);
+  node.caption = take_text(entry, TextField::Caption);
+  node.render_hints = yaml_to_hints_map(entry.render_hints());
   node.node_id = node_id_for(entry, index);
   return Node(std::move(node));
 }
@@ -36,21 +39,22 @@ Result<Node> table(Spec& entry, std::uint64_t index) {
   document::TableNode node;
   node.data_source = std::move(data->data_source);
   node.columns = std::move(data->columns);
-  node.caption = take(entry.caption);
-  node.render_hints = yaml_to_hints_map(entry.render_hints);
+  node.caption = take_text(entry, TextField::Caption);
+  node.render_hints = yaml_to_hints_map(entry.render_hints());
   node.node_id = node_id_for(entry, index);
   return Node(std::move(node));
 }
 
 template <class Spec>
 Result<Node> figure(Spec& entry, std::uint64_t index) {
-  if (!entry.src) return Error("figure injection requires src");
+  auto* src = entry.text(TextField::Src);
+  if (!src) return Error("figure injection requires src");
   document::FigureNode node;
-  node.src = take(*entry.src);
-  node.alt = take(entry.alt);
-  node.caption = take(entry.caption);
-  node.width = take(entry.width);
-  node.render_hints = build_render_hints(entry.render_hints, "alignment", take(entry.alignment));
+  node.src = take(*src);
+  node.alt = take_text(entry, TextField::Alt);
+  node.caption = take_text(entry, TextField::Caption);
+  node.width = take_text(entry, TextField::Width);
+  node.render_hints = build_render_hints(entry.render_hints(), "alignment", take_text(entry, TextField::Alignment));
   node.node_id = node_id_for(entry, index);
   return Node(std::move(node));
 }
@@ -58,9 +62,10 @@ Result<Node> figure(Spec& entry, std::uint64_t index) {
 template <class Spec>
 Node admonition(Spec& entry, std::uint64_t index, std::vector<Node> children) {
   document::AdmonitionNode node;
-  node.level = entry.level ? std::string(take(*entry.level)) : normalize_admonition_level(entry.type);
+  auto* level = entry.text(TextField::Level);
+  node.level = level ? std::string(take(*level)) : normalize_admonition_level(entry.type);
   node.children = std::move(children);
-  node.render_hints = build_render_hints(entry.render_hints, "title", take(entry.title));
+  node.render_hints = build_render_hints(entry.render_hints(), "title", take_text(entry, TextField::Title));
   node.node_id = node_id_for(entry, index);
   return node;
 }
@@ -71,12 +76,15 @@ Result<Node> block(Spec& entry, std::uint64_t index, TypeGroup group) {
     case TypeGroup::CodeBlock: return code_block(entry, index);
     case TypeGroup::Table: return table(entry, index);
     case TypeGroup::Figure: return figure(entry, index);
-    case TypeGroup::Paragraph:
-      if (!entry.text) return Error("paragraph injection requires text");
-      return Node(document::ParagraphNode{take(*entry.text), node_id_for(entry, index)});
+    case TypeGroup::Paragraph: {
+      auto* text = entry.text(TextField::Text);
+      if (!text) return Error("paragraph injection requires text");
+      return Node(document::ParagraphNode{take(*text), node_id_for(entry, index)});
+    }
     case TypeGroup::Admonition: {
       std::vector<Node> body;
-      if (entry.text) body.emplace_back(document::ParagraphNode{take(*entry.text), body_paragraph_id(index)});
+      auto* text = entry.text(TextField::Text);
+      if (text) body.emplace_back(document::ParagraphNode{take(*text), body_paragraph_id(index)});
       return admonition(entry, index, std::move(body));
     }
     case TypeGroup::Unsupported: break;

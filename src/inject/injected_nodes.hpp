@@ -2,6 +2,8 @@
 // The nodes an entry creates: figures, code blocks, tables, paragraphs and admonitions.
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <type_traits>
 #include <vector>
@@ -35,6 +37,15 @@ constexpr auto&& take(T& field) {
   } else {
     return static_cast<T&&>(field);
   }
+}
+
+// The same for one of an entry's texts (Spec is InjectionSpec or const InjectionSpec); absent
+// when the entry gives none.
+template <class Spec>
+std::optional<std::string> take_text(Spec& entry, TextField field) {
+  auto* text = entry.text(field);
+  if (!text) return std::nullopt;
+  return take(*text);
 }
 
 }  // namespace scrivlet::inject

@@ -22,20 +22,21 @@ struct Range {
 
 // The first selector pair with both members present.
 std::optional<Range> complete_range(const TargetSpec& t) {
-  using Selector = std::optional<std::uint64_t> TargetSpec::*;
-  constexpr std::pair<Selector, Selector> kPairs[] = {{&TargetSpec::start_block, &TargetSpec::end_block},
-                                                      {&TargetSpec::from_block, &TargetSpec::to_block},
-                                                      {&TargetSpec::start_node, &TargetSpec::end_node},
-                                                      {&TargetSpec::from_node, &TargetSpec::to_node}};
+  constexpr std::pair<Position, Position> kPairs[] = {{Position::StartBlock, Position::EndBlock},
+                                                      {Position::FromBlock, Position::ToBlock},
+                                                      {Position::StartNode, Position::EndNode},
+                                                      {Position::FromNode, Position::ToNode}};
   for (const auto& [start, end] : kPairs) {
-    if (t.*start && t.*end) return Range{*(t.*start), *(t.*end)};
+    const auto first = t.position(start);
+    const auto last = t.position(end);
+    if (first && last) return Range{*first, *last};
   }
   return std::nullopt;
 }
 
 // "unsupported target selector key(s): ..." for the keys the target does not know.
 Status check_target_keys(const InjectionSpec& entry, const Diagnostics& diagnostics) {
-  const auto& unknown = entry.target.unknown_keys;
+  const auto& unknown = entry.target.unknown_keys();
   if (unknown.empty()) return {};
   std::string keys;
   for (const auto& [name, value] : unknown) {  // already in byte order
@@ -97,8 +98,10 @@ Status apply_injection(Sections& sections, Spec& entry, std::uint64_t index, con
   auto node = new_block(taken(entry), index, group);
   if (!node.ok()) return std::move(node).error();
   // For a new admonition after_block comes before prepend.
-  if (admonition && entry.target.after_block) {
-    return insert_after_block(**section, std::move(*node), *entry.target.after_block, diagnostics);
+  if (admonition) {
+    if (const auto after = entry.target.position(Position::AfterBlock)) {
+      return insert_after_block(**section, std::move(*node), *after, diagnostics);
+    }
   }
   return insert_by_target(**section, std::move(*node), entry.target, diagnostics);
 }
@@ -186,7 +189,8 @@ std::vector<std::string> figure_sources(const SidecarEntries& entries) {
   // Only injections make figures: a reclassify entry wraps blocks into an admonition.
   std::vector<std::string> sources;
   for (const InjectionSpec& entry : entries.injections) {
-    if (type_group(entry.type) == TypeGroup::Figure && entry.src) sources.push_back(*entry.src);
+    const std::string* src = entry.text(TextField::Src);
+    if (src && type_group(entry.type) == TypeGroup::Figure) sources.push_back(*src);
   }
   return sources;
 }

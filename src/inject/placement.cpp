@@ -31,14 +31,14 @@ Status not_found(OpenSection& section, Node node, const Diagnostics& diagnostics
 
 // The selectors that place a block just after the n-th block of a kind.
 struct AfterOrdinal {
-  std::optional<std::uint64_t> TargetSpec::*selector;
+  Position selector;
   BlockKind kind;
   std::string_view word;  // the kind in messages
 };
 constexpr AfterOrdinal kAfterOrdinals[] = {
-    {&TargetSpec::after_paragraph, BlockKind::Paragraph, "paragraph"},
-    {&TargetSpec::after_list, BlockKind::List, "list"},
-    {&TargetSpec::after_note, BlockKind::Note, "note admonition"},
+    {Position::AfterParagraph, BlockKind::Paragraph, "paragraph"},
+    {Position::AfterList, BlockKind::List, "list"},
+    {Position::AfterNote, BlockKind::Note, "note admonition"},
 };
 
 }  // namespace
@@ -130,19 +130,21 @@ Status insert_after_block(OpenSection& section, Node node, std::uint64_t n, cons
 
 Status insert_by_target(OpenSection& section, Node node, const TargetSpec& target, const Diagnostics& diagnostics) {
   BlockSequence& blocks = section.blocks;
-  if (target.prepend) {
+  if (target.prepend()) {
     blocks.insert(0, std::move(node));
     return {};
   }
-  if (target.after_block) return insert_after_block(section, std::move(node), *target.after_block, diagnostics);
-  if (const auto n = target.before_paragraph) {
+  if (const auto n = target.position(Position::AfterBlock)) {
+    return insert_after_block(section, std::move(node), *n, diagnostics);
+  }
+  if (const auto n = target.position(Position::BeforeParagraph)) {
     const auto position = blocks.find_nth(BlockKind::Paragraph, *n);
     if (!position) return not_found(section, std::move(node), diagnostics, "paragraph", *n);
     blocks.insert(*position, std::move(node));
     return {};
   }
   for (const auto& [selector, kind, word] : kAfterOrdinals) {
-    const auto n = target.*selector;
+    const auto n = target.position(selector);
     if (!n) continue;
     const auto position = blocks.find_nth(kind, *n);
     if (!position) return not_found(section, std::move(node), diagnostics, word, *n);

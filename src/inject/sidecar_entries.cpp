@@ -1,7 +1,6 @@
 #include "inject/sidecar_entries.hpp"
 
 #include <bitset>
-#include <type_traits>
 #include <utility>
 
 namespace scrivlet::inject {
@@ -65,8 +64,8 @@ bool held_once(const Value& raw) {
 // The string of v, a string node that alone is reached through the path the caller followed.
 std::string text_of(const Value& v, bool alone) { return alone ? yaml::release_string(v) : v.as_string(); }
 
-// Each conversion below reads one field's value into its member; alone tells that value and the
-// path to it stand in one place of a tree the reader owns alone.
+// Each conversion below reads one field's value; alone tells that value and the path to it stand
+// in one place of a tree the reader owns alone.
 
 Status required_string(const Value& raw, std::string& out, Reading& reading, bool alone) {
   const Value& v = untag(raw);
@@ -74,12 +73,6 @@ Status required_string(const Value& raw, std::string& out, Reading& reading, boo
   if (auto taken = reading.budget.take(v); !taken.ok()) return taken;
   out = text_of(v, alone);
   return {};
-}
-
-// An untagged null is absent; a tagged one is a unit value and fails.
-Status optional_string(const Value& raw, std::optional<std::string>& out, Reading& reading, bool alone) {
-  if (raw.is_null()) return {};
-  return required_string(raw, out.emplace(), reading, alone);
 }
 
 // A sequence's strings; the caller has taken the copy from the budget.
@@ -95,9 +88,9 @@ Status string_list(const Value& list, std::vector<std::string>& out, bool alone)
   return {};
 }
 
+// The conversions of the extras see no untagged null: that is absent and never read.
 Status optional_string_list(const Value& raw, std::optional<std::vector<std::string>>& out, Reading& reading,
                             bool alone) {
-  if (raw.is_null()) return {};
   const Value& v = untag(raw);
   if (v.kind() == Value::Kind::Sequence) {
     if (auto taken = reading.budget.take(v); !taken.ok()) return taken;
@@ -107,7 +100,6 @@ Status optional_string_list(const Value& raw, std::optional<std::vector<std::str
 
 Status optional_rows(const Value& raw, std::optional<std::vector<std::vector<std::string>>>& out, Reading& reading,
                      bool alone) {
-  if (raw.is_null()) return {};
   const Value& v = untag(raw);
   auto& rows = out.emplace();
   if (v.is_null()) return {};
@@ -120,9 +112,9 @@ Status optional_rows(const Value& raw, std::optional<std::vector<std::vector<std
   return {};
 }
 
-// Kept as written, tags included; shared here, copied into the node by the merge.
-Status any_value(const Value& raw, std::optional<Value>& out, Reading& reading) {
-  if (raw.is_null()) return {};
+// Kept as written, tags included; shared here, copied into the node by the merge, so nothing is
+// moved out.
+Status any_value(const Value& raw, std::optional<Value>& out, Reading& reading, bool /*alone*/) {
   if (auto taken = reading.budget.take(raw); !taken.ok()) return taken;
   out = raw;
   return {};
@@ -148,75 +140,95 @@ Status position(const Value& raw, std::optional<std::uint64_t>& out) {
   return invalid_type(v, "usize");
 }
 
-Status target_mapping(const Value& raw, TargetSpec& out, Reading& reading, bool alone);
-
-// A field of Record: its name in the sidecar and the conversion that fills its member.
+// A field of Record: its name in the sidecar and the reading that stores its value into record.
+// Conversions that copy nothing out (booleans, positions) take no budget and move nothing.
 template <class Record>
 struct Field {
   std::string_view name;
   Status (*read)(const Value& value, Record& record, Reading& reading, bool alone);
 };
 
-template <class Member>
-struct MemberOf;
-template <class Record, class T>
-struct MemberOf<T Record::*> {
-  using type = Record;
-};
-
-// Conversions that copy nothing out (booleans, positions) take no budget; those that keep the
-// value shared move nothing out.
-template <auto member, auto convert>
-Status read_member(const Value& value, typename MemberOf<decltype(member)>::type& record, Reading& reading,
-                   bool alone) {
-  if constexpr (std::is_invocable_v<decltype(convert), const Value&, decltype(record.*member), Reading&, bool>) {
-    return convert(value, record.*member, reading, alone);
-  } else if constexpr (std::is_invocable_v<decltype(convert), const Value&, decltype(record.*member), Reading&>) {
-    return convert(value, record.*member, reading);
-  } else {
-    return convert(value, record.*member);
-  }
+Status section_field(const Value& raw, TargetSpec& target, Reading& reading, bool alone) {
+  return required_string(raw, target.section, reading, alone);
 }
 
+Status prepend_field(const Value& raw, TargetSpec& target, Reading&, bool) {
+  bool prepend = false;
+  if (auto st = boolean(raw, prepend); !st.ok()) return st;
+  target.set_prepend(prepend);
+  return {};
+}
+
+template <Position which>
+Status position_field(const Value& raw, TargetSpec& target, Reading&, bool) {
+  std::optional<std::uint64_t> value;
+  if (auto st = position(raw, value); !st.ok()) return st;
+  if (value) target.set_position(which, *value);
+  return {};
+}
+
+Status type_field(const Value& raw, InjectionSpec& entry, Reading& reading, bool alone) {
+  return required_string(raw, entry.type, reading, alone);
+}
+
+// An untagged null is absent; a tagged one is a unit value and fails.
+template <TextField which>
+Status text_field(const Value& raw, InjectionSpec& entry, Reading& reading, bool alone) {
+  if (raw.is_null()) return {};
+  std::string text;
+  if (auto st = required_string(raw, text, reading, alone); !st.ok()) return st;
+  entry.set_text(which, std::move(text));
+  return {};
+}
+
+// An extra is made only for an entry that gives one: an untagged null is absent.
+template <auto member, auto convert>
+Status extra_field(const Value& raw, InjectionSpec& entry, Reading& reading, bool alone) {
+  if (raw.is_null()) return {};
+  return convert(raw, entry.add_extras().*member, reading, alone);
+}
+
+Status target_mapping(const Value& raw, InjectionSpec& entry, Reading& reading, bool alone);
+
 constexpr Field<TargetSpec> kTargetFields[] = {
-    {"section", read_member<&TargetSpec::section, required_string>},
-    {"prepend", read_member<&TargetSpec::prepend, boolean>},
-    {"before_paragraph", read_member<&TargetSpec::before_paragraph, position>},
-    {"after_paragraph", read_member<&TargetSpec::after_paragraph, position>},
-    {"after_list", read_member<&TargetSpec::after_list, position>},
-    {"after_note", read_member<&TargetSpec::after_note, position>},
-    {"start_block", read_member<&TargetSpec::start_block, position>},
-    {"end_block", read_member<&TargetSpec::end_block, position>},
-    {"from_block", read_member<&TargetSpec::from_block, position>},
-    {"to_block", read_member<&TargetSpec::to_block, position>},
-    {"start_node", read_member<&TargetSpec::start_node, position>},
-    {"end_node", read_member<&TargetSpec::end_node, position>},
-    {"from_node", read_member<&TargetSpec::from_node, position>},
-    {"to_node", read_member<&TargetSpec::to_node, position>},
-    {"after_block", read_member<&TargetSpec::after_block, position>},
+    {"section", section_field},
+    {"prepend", prepend_field},
+    {"before_paragraph", position_field<Position::BeforeParagraph>},
+    {"after_paragraph", position_field<Position::AfterParagraph>},
+    {"after_list", position_field<Position::AfterList>},
+    {"after_note", position_field<Position::AfterNote>},
+    {"start_block", position_field<Position::StartBlock>},
+    {"end_block", position_field<Position::EndBlock>},
+    {"from_block", position_field<Position::FromBlock>},
+    {"to_block", position_field<Position::ToBlock>},
+    {"start_node", position_field<Position::StartNode>},
+    {"end_node", position_field<Position::EndNode>},
+    {"from_node", position_field<Position::FromNode>},
+    {"to_node", position_field<Position::ToNode>},
+    {"after_block", position_field<Position::AfterBlock>},
 };
 
 constexpr Field<InjectionSpec> kEntryFields[] = {
-    {"id", read_member<&InjectionSpec::id, optional_string>},
-    {"type", read_member<&InjectionSpec::type, required_string>},
-    {"level", read_member<&InjectionSpec::level, optional_string>},
-    {"title", read_member<&InjectionSpec::title, optional_string>},
-    {"text", read_member<&InjectionSpec::text, optional_string>},
-    {"src", read_member<&InjectionSpec::src, optional_string>},
-    {"alt", read_member<&InjectionSpec::alt, optional_string>},
-    {"caption", read_member<&InjectionSpec::caption, optional_string>},
-    {"width", read_member<&InjectionSpec::width, optional_string>},
-    {"alignment", read_member<&InjectionSpec::alignment, optional_string>},
-    {"language", read_member<&InjectionSpec::language, optional_string>},
-    {"code", read_member<&InjectionSpec::code, optional_string>},
-    {"content", read_member<&InjectionSpec::content, optional_string>},
-    {"headers", read_member<&InjectionSpec::headers, optional_string_list>},
-    {"rows", read_member<&InjectionSpec::rows, optional_rows>},
-    {"csv", read_member<&InjectionSpec::csv, optional_string>},
-    {"data_source", read_member<&InjectionSpec::data_source, optional_string>},
-    {"columns", read_member<&InjectionSpec::columns, optional_string_list>},
-    {"render_hints", read_member<&InjectionSpec::render_hints, any_value>},
-    {"target", read_member<&InjectionSpec::target, target_mapping>},
+    {"id", text_field<TextField::Id>},
+    {"type", type_field},
+    {"level", text_field<TextField::Level>},
+    {"title", text_field<TextField::Title>},
+    {"text", text_field<TextField::Text>},
+    {"src", text_field<TextField::Src>},
+    {"alt", text_field<TextField::Alt>},
+    {"caption", text_field<TextField::Caption>},
+    {"width", text_field<TextField::Width>},
+    {"alignment", text_field<TextField::Alignment>},
+    {"language", text_field<TextField::Language>},
+    {"code", text_field<TextField::Code>},
+    {"content", text_field<TextField::Content>},
+    {"headers", extra_field<&EntryExtras::headers, optional_string_list>},
+    {"rows", extra_field<&EntryExtras::rows, optional_rows>},
+    {"csv", text_field<TextField::Csv>},
+    {"data_source", text_field<TextField::DataSource>},
+    {"columns", extra_field<&EntryExtras::columns, optional_string_list>},
+    {"render_hints", extra_field<&EntryExtras::render_hints, any_value>},
+    {"target", target_mapping},
 };
 
 template <class Record, std::size_t N>
@@ -266,7 +278,7 @@ Result<TargetSpec> read_target(Mapping mapping, Reading& reading, bool alone) {
   const auto collect = [&](const Value& key, const Value& value) -> Status {
     if (value.holds_tag()) return Error("untagged and internally tagged enums do not support enum input");
     if (auto taken = reading.budget.take(key); !taken.ok()) return taken;
-    target.unknown_keys.insert_or_assign(key.as_string(), value);
+    target.add_unknown_key(key.as_string(), value);
     return {};
   };
   auto seen = read_fields(mapping, kTargetFields, target, reading, alone, collect);
@@ -289,12 +301,12 @@ Status read_entry(Mapping mapping, InjectionSpec& entry, Reading& reading, bool 
 // A null stands for an empty mapping.
 Mapping mapping_or_empty(const Value& v) { return v.is_null() ? Mapping() : v.as_mapping(); }
 
-Status target_mapping(const Value& raw, TargetSpec& out, Reading& reading, bool alone) {
+Status target_mapping(const Value& raw, InjectionSpec& entry, Reading& reading, bool alone) {
   const Value& v = untag(raw);
   if (!v.is_null() && v.kind() != Value::Kind::Mapping) return invalid_type(v, "struct TargetSpec");
   auto target = read_target(mapping_or_empty(v), reading, alone);
   if (!target.ok()) return std::move(target).error();
-  out = std::move(*target);
+  entry.target = std::move(*target);
   return {};
 }
 
@@ -330,6 +342,22 @@ Result<std::vector<InjectionSpec>> read_list(const Value& root, std::string_view
 }
 
 }  // namespace
+
+const TargetSpec::UnknownKeys& TargetSpec::unknown_keys() const {
+  static const UnknownKeys kNone;
+  const UnknownKeys* keys = unknown_keys_.get();
+  return keys ? *keys : kNone;
+}
+
+void TargetSpec::add_unknown_key(std::string key, Value value) {
+  unknown_keys_.make().insert_or_assign(std::move(key), std::move(value));
+}
+
+const std::optional<Value>& InjectionSpec::render_hints() const {
+  static const std::optional<Value> kNone;
+  const EntryExtras* parts = extras();
+  return parts ? parts->render_hints : kNone;
+}
 
 Result<std::vector<InjectionSpec>> read_entry_list(const Value& root, std::string_view key, CopyBudget& budget) {
   return read_list(root, key, budget, false);

@@ -29,11 +29,17 @@ Result<TableData> from_csv(std::string_view csv) {
 
 template <class Spec>
 Result<TableData> data_of(Spec& entry) {
-  if (entry.data_source) return TableData{take(*entry.data_source), take(entry.columns)};
-  if (entry.csv) return from_csv(*entry.csv);
-  if (entry.headers && entry.rows) {
-    TableData table{std::string(), take(entry.headers)};
-    for (std::size_t i = 0; i < entry.rows->size(); ++i) append_row(table.data_source, (*entry.rows)[i], i == 0);
+  auto* extras = entry.extras();
+  if (auto* data = entry.text(TextField::DataSource)) {
+    TableData table{take(*data), std::nullopt};
+    if (extras) table.columns = take(extras->columns);
+    return table;
+  }
+  if (auto* csv = entry.text(TextField::Csv)) return from_csv(*csv);
+  if (extras && extras->headers && extras->rows) {
+    TableData table{std::string(), take(extras->headers)};
+    const auto& rows = *extras->rows;
+    for (std::size_t i = 0; i < rows.size(); ++i) append_row(table.data_source, rows[i], i == 0);
     return table;
   }
   return Error("table injection requires data_source, csv, or headers+rows");

@@ -369,10 +369,64 @@ TEST(MergeLists, EntriesGivenAwayMakeTheSameTreeAsEntriesKept) {
   for (const char* text : {"a.png", "50%", "\"ls\"", "1,2", "\"y\"", "\"body\"", "INFO", "\"W\""}) {
     EXPECT_NE(json.find(text), std::string::npos) << text;
   }
-  EXPECT_EQ(kept.injections[0].src, "a.png");
-  EXPECT_EQ(kept.injections[1].code, "ls");
-  EXPECT_EQ(kept.injections[2].columns, (std::vector<std::string>{"a", "b"}));
-  EXPECT_EQ(kept.injections[5].text, "body");
+  EXPECT_EQ(*kept.injections[0].text(TextField::Src), "a.png");
+  EXPECT_EQ(*kept.injections[1].text(TextField::Code), "ls");
+  EXPECT_EQ(kept.injections[2].extras()->columns, (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(*kept.injections[5].text(TextField::Text), "body");
+}
+
+TEST(MergeLists, EntriesGivenAwayHandTheirTextBuffersToTheNodes) {
+  // A text is copied once on its way from the file into the page, into the YAML tree: the entry
+  // and then the node take that copy. Each text here is too long to sit inside a string.
+  const std::string sidecar =
+      "injections:\n"
+      "  - {type: figure, src: images/a-figure-with-a-long-name.png, caption: a caption long enough to own its "
+      "buffer, alignment: center-of-the-page-and-beyond, target: {section: '1'}}\n"
+      "  - {type: code_block, content: 'print(\"a code block long enough\")', language: a-language-name-this-long, "
+      "target: {section: '1', after_block: 0}}\n"
+      "  - {type: table, data_source: 'a long row of cells,2,3,4,5,6,7,8', columns: [a column name this long], "
+      "target: {section: '1', after_block: 1}}\n"
+      "  - {type: note, title: the title of a note of some length, text: a body paragraph long enough to own "
+      "its buffer, level: A-LEVEL-OF-SOME-LENGTH, id: an-id-long-enough-to-own-a-buffer, target: {section: '1', "
+      "after_block: 2}}\n";
+  auto entries = read_sidecar_entries(sidecar);
+  ASSERT_TRUE(entries.ok()) << entries.error().message();
+  const auto& list = entries->injections;
+  ASSERT_EQ(list.size(), 4u);
+  const auto at = [&](std::size_t i, TextField field) { return list[i].text(field)->data(); };
+  const char* const src = at(0, TextField::Src);
+  const char* const caption = at(0, TextField::Caption);
+  const char* const alignment = at(0, TextField::Alignment);
+  const char* const content = at(1, TextField::Content);
+  const char* const language = at(1, TextField::Language);
+  const char* const data = at(2, TextField::DataSource);
+  const char* const column = list[2].extras()->columns->front().data();
+  const char* const title = at(3, TextField::Title);
+  const char* const body = at(3, TextField::Text);
+  const char* const level = at(3, TextField::Level);
+  const char* const id = at(3, TextField::Id);
+  auto merged = merge_sidecar_entries(one_empty_section(), std::move(*entries), true, [](std::string_view) {});
+  ASSERT_TRUE(merged.ok()) << merged.error().message();
+  const auto& nodes = merged->children[0].as<SectionNode>().children;
+  ASSERT_EQ(nodes.size(), 4u);
+  const auto text_of = [](const RenderHints& hints, const std::string& key) {
+    return std::get<std::string>(hints.at(key).value).data();
+  };
+  const auto& figure = nodes[0].as<FigureNode>();
+  EXPECT_EQ(figure.src.data(), src);
+  EXPECT_EQ(figure.caption->data(), caption);
+  EXPECT_EQ(text_of(*figure.render_hints, "alignment"), alignment);
+  const auto& code = nodes[1].as<CodeBlockNode>();
+  EXPECT_EQ(code.content.data(), content);
+  EXPECT_EQ(code.language->data(), language);
+  const auto& table = nodes[2].as<TableNode>();
+  EXPECT_EQ(table.data_source.data(), data);
+  EXPECT_EQ(table.columns->front().data(), column);
+  const auto& note = nodes[3].as<AdmonitionNode>();
+  EXPECT_EQ(text_of(*note.render_hints, "title"), title);
+  EXPECT_EQ(note.children[0].as<ParagraphNode>().text.data(), body);
+  EXPECT_EQ(note.level.data(), level);
+  EXPECT_EQ(note.node_id.data(), id);
 }
 
 TEST(MergeErrors, StrictErrorsWithTheirContexts) {

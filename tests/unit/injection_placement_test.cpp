@@ -129,31 +129,36 @@ TEST(Placement, SelectorsAndTheirPrecedence) {
   };
   const Case cases[] = {
       {"none", t([](TargetSpec&) {}), "p0 bl0 p1 ol0 nA[] nB[] p2 nC[] NEW"},
-      {"prepend", t([](TargetSpec& x) { x.prepend = true; }), "NEW p0 bl0 p1 ol0 nA[] nB[] p2 nC[]"},
+      {"prepend", t([](TargetSpec& x) { x.set_prepend(true); }), "NEW p0 bl0 p1 ol0 nA[] nB[] p2 nC[]"},
       {"prepend wins over after_list", t([](TargetSpec& x) {
-         x.prepend = true;
-         x.after_list = 0;
+         x.set_prepend(true);
+         x.set_position(Position::AfterList, 0);
        }),
        "NEW p0 bl0 p1 ol0 nA[] nB[] p2 nC[]"},
-      {"after_block 0", t([](TargetSpec& x) { x.after_block = 0; }), "p0 NEW bl0 p1 ol0 nA[] nB[] p2 nC[]"},
-      {"after_block last", t([](TargetSpec& x) { x.after_block = 7; }), "p0 bl0 p1 ol0 nA[] nB[] p2 nC[] NEW"},
+      {"after_block 0", t([](TargetSpec& x) { x.set_position(Position::AfterBlock, 0); }),
+       "p0 NEW bl0 p1 ol0 nA[] nB[] p2 nC[]"},
+      {"after_block last", t([](TargetSpec& x) { x.set_position(Position::AfterBlock, 7); }),
+       "p0 bl0 p1 ol0 nA[] nB[] p2 nC[] NEW"},
       {"after_block wins over before_paragraph", t([](TargetSpec& x) {
-         x.after_block = 1;
-         x.before_paragraph = 0;
+         x.set_position(Position::AfterBlock, 1);
+         x.set_position(Position::BeforeParagraph, 0);
        }),
        "p0 bl0 NEW p1 ol0 nA[] nB[] p2 nC[]"},
-      {"before_paragraph 1", t([](TargetSpec& x) { x.before_paragraph = 1; }), "p0 bl0 NEW p1 ol0 nA[] nB[] p2 nC[]"},
-      {"after_paragraph 2", t([](TargetSpec& x) { x.after_paragraph = 2; }), "p0 bl0 p1 ol0 nA[] nB[] p2 NEW nC[]"},
+      {"before_paragraph 1", t([](TargetSpec& x) { x.set_position(Position::BeforeParagraph, 1); }),
+       "p0 bl0 NEW p1 ol0 nA[] nB[] p2 nC[]"},
+      {"after_paragraph 2", t([](TargetSpec& x) { x.set_position(Position::AfterParagraph, 2); }),
+       "p0 bl0 p1 ol0 nA[] nB[] p2 NEW nC[]"},
       {"after_paragraph wins over after_list", t([](TargetSpec& x) {
-         x.after_paragraph = 0;
-         x.after_list = 0;
+         x.set_position(Position::AfterParagraph, 0);
+         x.set_position(Position::AfterList, 0);
        }),
        "p0 NEW bl0 p1 ol0 nA[] nB[] p2 nC[]"},
-      {"after_list counts both kinds", t([](TargetSpec& x) { x.after_list = 1; }),
+      {"after_list counts both kinds", t([](TargetSpec& x) { x.set_position(Position::AfterList, 1); }),
        "p0 bl0 p1 ol0 NEW nA[] nB[] p2 nC[]"},
-      {"after_note skips other levels", t([](TargetSpec& x) { x.after_note = 1; }),
+      {"after_note skips other levels", t([](TargetSpec& x) { x.set_position(Position::AfterNote, 1); }),
        "p0 bl0 p1 ol0 nA[] nB[] p2 nC[] NEW"},
-      {"after_note 0", t([](TargetSpec& x) { x.after_note = 0; }), "p0 bl0 p1 ol0 nA[] NEW nB[] p2 nC[]"},
+      {"after_note 0", t([](TargetSpec& x) { x.set_position(Position::AfterNote, 0); }),
+       "p0 bl0 p1 ol0 nA[] NEW nB[] p2 nC[]"},
   };
   for (const auto& c : cases) {
     const auto r = place(mixed_section(), c.target, true);
@@ -170,25 +175,27 @@ TEST(Placement, NotFoundAndOutOfRange) {
     const char* message;
   };
   const Case cases[] = {
-      {"before_paragraph", t([](TargetSpec& x) { x.before_paragraph = 3; }),
+      {"before_paragraph", t([](TargetSpec& x) { x.set_position(Position::BeforeParagraph, 3); }),
        "target paragraph #3 not found in section 2."},
       {"before_paragraph not followed by after_paragraph", t([](TargetSpec& x) {
-         x.before_paragraph = 5;
-         x.after_paragraph = 0;
+         x.set_position(Position::BeforeParagraph, 5);
+         x.set_position(Position::AfterParagraph, 0);
        }),
        "target paragraph #5 not found in section 2."},
-      {"after_paragraph", t([](TargetSpec& x) { x.after_paragraph = 3; }),
+      {"after_paragraph", t([](TargetSpec& x) { x.set_position(Position::AfterParagraph, 3); }),
        "target paragraph #3 not found in section 2."},
       {"after_paragraph not followed by after_list", t([](TargetSpec& x) {
-         x.after_paragraph = 3;
-         x.after_list = 0;
+         x.set_position(Position::AfterParagraph, 3);
+         x.set_position(Position::AfterList, 0);
        }),
        "target paragraph #3 not found in section 2."},
-      {"after_list", t([](TargetSpec& x) { x.after_list = 2; }), "target list #2 not found in section 2."},
-      {"after_note", t([](TargetSpec& x) { x.after_note = 2; }), "target note admonition #2 not found in section 2."},
-      {"after_block", t([](TargetSpec& x) { x.after_block = 8; }),
+      {"after_list", t([](TargetSpec& x) { x.set_position(Position::AfterList, 2); }),
+       "target list #2 not found in section 2."},
+      {"after_note", t([](TargetSpec& x) { x.set_position(Position::AfterNote, 2); }),
+       "target note admonition #2 not found in section 2."},
+      {"after_block", t([](TargetSpec& x) { x.set_position(Position::AfterBlock, 8); }),
        "after_block=8 is out of range for section '2.' with 8 child blocks"},
-      {"after_block max", t([](TargetSpec& x) { x.after_block = 18446744073709551615u; }),
+      {"after_block max", t([](TargetSpec& x) { x.set_position(Position::AfterBlock, 18446744073709551615u); }),
        "after_block=18446744073709551615 is out of range for section '2.' with 8 child blocks"},
   };
   for (const auto& c : cases) {
@@ -208,7 +215,7 @@ TEST(Placement, EmptySection) {
   const auto empty = [] { return section("3", {}); };
   EXPECT_EQ(place(empty(), none, true).ids, "NEW");
   TargetSpec after0;
-  after0.after_block = 0;
+  after0.set_position(Position::AfterBlock, 0);
   EXPECT_EQ(place(empty(), after0, true).error, "after_block=0 is out of range for section '3' with 0 child blocks");
   const auto lenient = place(empty(), after0, false);
   EXPECT_EQ(lenient.ids, "NEW");

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
+#include <random>
 #include <string>
 
 #include "inject/inject.hpp"
@@ -32,6 +34,18 @@ InjectionSpec entry(const std::string& flow_entry) {
   EXPECT_TRUE(r.ok()) << (r.ok() ? "" : r.error().message());
   EXPECT_EQ(r->size(), 1u);
   return r->front();
+}
+
+// The text e gives for field, for comparing.
+std::optional<std::string> text(const InjectionSpec& e, TextField field) {
+  const std::string* given = e.text(field);
+  return given ? std::optional<std::string>(*given) : std::nullopt;
+}
+
+// The extras of e; all absent where it gives none.
+const EntryExtras& extras(const InjectionSpec& e) {
+  static const EntryExtras kNone;
+  return e.extras() ? *e.extras() : kNone;
 }
 
 TEST(SidecarLists, WhereTheListsAreFound) {
@@ -153,58 +167,58 @@ TEST(SidecarEntries, FieldValues) {
       "data_source: d, columns: ~, render_hints: {title: T, n: !x 1}, titel: ignored, 7x: [1], "
       "target: {section: \"2.3\", prepend: TRUE, after_paragraph: 0x1, after_block: 18446744073709551615, "
       "before_paragraph: ~, after_pargraph: 1, Section: \"2\", <<: {a: 1}}}");
-  EXPECT_EQ(e.id, "i");
+  EXPECT_EQ(text(e, TextField::Id), "i");
   EXPECT_EQ(e.type, "admonition");
-  EXPECT_EQ(e.level, "L");
-  EXPECT_EQ(e.title, "T");
-  EXPECT_EQ(e.text, "X");
-  EXPECT_EQ(e.src, "s.png");
-  EXPECT_EQ(e.alt, "A");
-  EXPECT_EQ(e.caption, "C");
-  EXPECT_EQ(e.width, "56%");
-  EXPECT_EQ(e.alignment, "center");
-  EXPECT_EQ(e.language, "rust");
-  EXPECT_EQ(e.code, "c");
-  EXPECT_EQ(e.content, "k");
-  EXPECT_EQ(e.headers, (std::vector<std::string>{"h1", "h2"}));
-  EXPECT_EQ(e.rows, (std::vector<std::vector<std::string>>{{"a", "b"}, {}}));
-  EXPECT_EQ(e.csv, "x,y");
-  EXPECT_EQ(e.data_source, "d");
-  EXPECT_FALSE(e.columns.has_value());
-  ASSERT_TRUE(e.render_hints.has_value());
-  const Value* n = index_into(*e.render_hints, "n");
+  EXPECT_EQ(text(e, TextField::Level), "L");
+  EXPECT_EQ(text(e, TextField::Title), "T");
+  EXPECT_EQ(text(e, TextField::Text), "X");
+  EXPECT_EQ(text(e, TextField::Src), "s.png");
+  EXPECT_EQ(text(e, TextField::Alt), "A");
+  EXPECT_EQ(text(e, TextField::Caption), "C");
+  EXPECT_EQ(text(e, TextField::Width), "56%");
+  EXPECT_EQ(text(e, TextField::Alignment), "center");
+  EXPECT_EQ(text(e, TextField::Language), "rust");
+  EXPECT_EQ(text(e, TextField::Code), "c");
+  EXPECT_EQ(text(e, TextField::Content), "k");
+  EXPECT_EQ(extras(e).headers, (std::vector<std::string>{"h1", "h2"}));
+  EXPECT_EQ(extras(e).rows, (std::vector<std::vector<std::string>>{{"a", "b"}, {}}));
+  EXPECT_EQ(text(e, TextField::Csv), "x,y");
+  EXPECT_EQ(text(e, TextField::DataSource), "d");
+  EXPECT_FALSE(extras(e).columns.has_value());
+  ASSERT_TRUE(e.render_hints().has_value());
+  const Value* n = index_into(*e.render_hints(), "n");
   ASSERT_NE(n, nullptr);
   EXPECT_EQ(n->kind(), Value::Kind::Tagged);  // kept whole, tags included
   const TargetSpec& t = e.target;
   EXPECT_EQ(t.section, "2.3");
-  EXPECT_TRUE(t.prepend);
-  EXPECT_EQ(t.after_paragraph, 1u);
-  EXPECT_EQ(t.after_block, 18446744073709551615u);
-  EXPECT_FALSE(t.before_paragraph.has_value());
-  EXPECT_FALSE(t.after_list.has_value());
+  EXPECT_TRUE(t.prepend());
+  EXPECT_EQ(t.position(Position::AfterParagraph), 1u);
+  EXPECT_EQ(t.position(Position::AfterBlock), 18446744073709551615u);
+  EXPECT_FALSE(t.position(Position::BeforeParagraph).has_value());
+  EXPECT_FALSE(t.position(Position::AfterList).has_value());
   std::vector<std::string> unknown;
-  for (const auto& [k, v] : t.unknown_keys) unknown.push_back(k);
+  for (const auto& [k, v] : t.unknown_keys()) unknown.push_back(k);
   EXPECT_EQ(unknown, (std::vector<std::string>{"<<", "Section", "after_pargraph"}));
 }
 
 TEST(SidecarEntries, AbsentAndEmptyValues) {
   const InjectionSpec e = entry(
       "{type: table, id: ~, title: , headers: ~, rows: !x ~, columns: !x ~, render_hints: ~, target: {section: 01}}");
-  EXPECT_FALSE(e.id.has_value());
-  EXPECT_FALSE(e.title.has_value());
-  EXPECT_FALSE(e.headers.has_value());
+  EXPECT_FALSE(text(e, TextField::Id).has_value());
+  EXPECT_FALSE(text(e, TextField::Title).has_value());
+  EXPECT_FALSE(extras(e).headers.has_value());
   // A tagged null is an empty list, not an absent one.
-  EXPECT_EQ(e.rows, (std::vector<std::vector<std::string>>{}));
-  EXPECT_EQ(e.columns, (std::vector<std::string>{}));
-  EXPECT_FALSE(e.render_hints.has_value());
+  EXPECT_EQ(extras(e).rows, (std::vector<std::vector<std::string>>{}));
+  EXPECT_EQ(extras(e).columns, (std::vector<std::string>{}));
+  EXPECT_FALSE(e.render_hints().has_value());
   EXPECT_EQ(e.target.section, "01");
-  EXPECT_FALSE(e.target.prepend);
+  EXPECT_FALSE(e.target.prepend());
   EXPECT_EQ(entry("{type: x, target: {section: 1.2.3}}").target.section, "1.2.3");
-  EXPECT_EQ(entry("{type: x, render_hints: !x ~, target: {section: a}}").render_hints->kind(), Value::Kind::Tagged);
+  EXPECT_EQ(entry("{type: x, render_hints: !x ~, target: {section: a}}").render_hints()->kind(), Value::Kind::Tagged);
   // A key collected twice through tags keeps the later value.
   const InjectionSpec twice = entry("{type: x, target: {section: a, hint: 1, !x hint: 2}}");
-  ASSERT_EQ(twice.target.unknown_keys.size(), 1u);
-  EXPECT_EQ(twice.target.unknown_keys.at("hint").as_number().as_u64(), 2u);
+  ASSERT_EQ(twice.target.unknown_keys().size(), 1u);
+  EXPECT_EQ(twice.target.unknown_keys().at("hint").as_number().as_u64(), 2u);
 }
 
 TEST(SidecarEntries, FieldNamesCompareExactly) {
@@ -215,25 +229,28 @@ TEST(SidecarEntries, FieldNamesCompareExactly) {
       "render_hints: 1, Id: ignored, 'type ': ignored, target: {section: '1', prepend: true, before_paragraph: 1, "
       "after_paragraph: 2, after_list: 3, after_note: 4, start_block: 5, end_block: 6, from_block: 7, to_block: 8, "
       "start_node: 9, end_node: 10, from_node: 11, to_node: 12, after_block: 13, 'section ': 1, Prepend: 1}}");
-  const std::optional<std::string> strings[] = {e.id,   e.level,   e.title, e.text,       e.src,
-                                                e.alt,  e.caption, e.width, e.alignment,  e.language,
-                                                e.code, e.content, e.csv,   e.data_source};
+  const TextField fields[] = {TextField::Id,        TextField::Level,     TextField::Title,   TextField::Text,
+                              TextField::Src,       TextField::Alt,       TextField::Caption, TextField::Width,
+                              TextField::Alignment, TextField::Language,  TextField::Code,    TextField::Content,
+                              TextField::Csv,       TextField::DataSource};
   std::string joined = e.type;
-  for (const auto& s : strings) joined += " " + s.value_or("-");
+  for (const TextField field : fields) joined += " " + text(e, field).value_or("-");
   EXPECT_EQ(joined, "t i l ti te s a c w al la co cn cs d");
-  EXPECT_EQ(e.headers, (std::vector<std::string>{"h"}));
-  EXPECT_EQ(e.columns, (std::vector<std::string>{"c"}));
-  EXPECT_EQ(e.rows, (std::vector<std::vector<std::string>>{{"r"}}));
-  EXPECT_TRUE(e.render_hints.has_value());
+  EXPECT_EQ(extras(e).headers, (std::vector<std::string>{"h"}));
+  EXPECT_EQ(extras(e).columns, (std::vector<std::string>{"c"}));
+  EXPECT_EQ(extras(e).rows, (std::vector<std::vector<std::string>>{{"r"}}));
+  EXPECT_TRUE(e.render_hints().has_value());
   const TargetSpec& t = e.target;
   EXPECT_EQ(t.section, "1");
-  EXPECT_TRUE(t.prepend);
-  const std::optional<std::uint64_t> positions[] = {
-      t.before_paragraph, t.after_paragraph, t.after_list, t.after_note, t.start_block, t.end_block,  t.from_block,
-      t.to_block,         t.start_node,      t.end_node,   t.from_node,  t.to_node,     t.after_block};
-  for (std::size_t i = 0; i < std::size(positions); ++i) EXPECT_EQ(positions[i], i + 1) << i;
+  EXPECT_TRUE(t.prepend());
+  const Position positions[] = {Position::BeforeParagraph, Position::AfterParagraph, Position::AfterList,
+                                Position::AfterNote,       Position::StartBlock,     Position::EndBlock,
+                                Position::FromBlock,       Position::ToBlock,        Position::StartNode,
+                                Position::EndNode,         Position::FromNode,       Position::ToNode,
+                                Position::AfterBlock};
+  for (std::size_t i = 0; i < std::size(positions); ++i) EXPECT_EQ(t.position(positions[i]), i + 1) << i;
   std::vector<std::string> unknown;
-  for (const auto& [k, v] : t.unknown_keys) unknown.push_back(k);
+  for (const auto& [k, v] : t.unknown_keys()) unknown.push_back(k);
   EXPECT_EQ(unknown, (std::vector<std::string>{"Prepend", "section "}));
 }
 
@@ -249,7 +266,7 @@ TEST(SidecarEntries, UnknownTargetKeyHoldingManyAliasesIsCheckedQuickly) {
   yaml += "*b]}}]\n";
   auto r = read(yaml);
   ASSERT_TRUE(r.ok()) << r.error().message();
-  EXPECT_EQ(r->front().target.unknown_keys.count("hint"), 1u);
+  EXPECT_EQ(r->front().target.unknown_keys().count("hint"), 1u);
   EXPECT_EQ(read_error(tagged), "untagged and internally tagged enums do not support enum input");
 }
 
@@ -322,7 +339,7 @@ TEST(SidecarEntries, ABigSidecarWithoutAliasesIsNeverRefused) {
   yaml += "]}}]\n";
   auto r = read(yaml);
   ASSERT_TRUE(r.ok()) << r.error().message();
-  EXPECT_EQ(r->front().render_hints->node_count(), 2u + 2'200'000u + 1u);
+  EXPECT_EQ(r->front().render_hints()->node_count(), 2u + 2'200'000u + 1u);
 }
 
 TEST(SidecarEntries, TextsSharedThroughAliasesStayWholeWhereTheEntriesTakeTheirs) {
@@ -339,15 +356,97 @@ TEST(SidecarEntries, TextsSharedThroughAliasesStayWholeWhereTheEntriesTakeTheirs
   ASSERT_TRUE(entries.ok()) << entries.error().message();
   const auto& list = entries->injections;
   ASSERT_EQ(list.size(), 4u);
-  EXPECT_EQ(list[0].text, "shared text");
+  EXPECT_EQ(text(list[0], TextField::Text), "shared text");
   EXPECT_EQ(list[0].type, "paragraph");
-  EXPECT_EQ(list[1].text, "shared text");
-  ASSERT_TRUE(list[2].render_hints.has_value());
-  EXPECT_EQ(index_into(*list[2].render_hints, "text")->as_string(), "shared text");
-  EXPECT_EQ(index_into(*list[2].render_hints, "type")->as_string(), "paragraph");
-  EXPECT_EQ(list[3].caption, "own caption");
-  EXPECT_EQ(list[3].rows, (std::vector<std::vector<std::string>>{{"r1"}, {"r2"}}));
+  EXPECT_EQ(text(list[1], TextField::Text), "shared text");
+  ASSERT_TRUE(list[2].render_hints().has_value());
+  EXPECT_EQ(index_into(*list[2].render_hints(), "text")->as_string(), "shared text");
+  EXPECT_EQ(index_into(*list[2].render_hints(), "type")->as_string(), "paragraph");
+  EXPECT_EQ(text(list[3], TextField::Caption), "own caption");
+  EXPECT_EQ(extras(list[3]).rows, (std::vector<std::vector<std::string>>{{"r1"}, {"r2"}}));
   EXPECT_EQ(list[3].target.section, "2");
+}
+
+TEST(SidecarEntries, TakenEntriesHoldTheTextsOfTheTreeItself) {
+  // Where the reader owns the tree alone, the entries take its strings instead of copies: each
+  // text here is too long to sit inside a string, so the buffers show it.
+  auto root = parse_yaml_value(
+      "injections:\n"
+      "  - {type: a table type word this long, caption: a caption long enough to own its buffer, headers: [a "
+      "header long enough to own a buffer], rows: [[a cell long enough to own its buffer]], target: {section: "
+      "a section number this long}}\n");
+  ASSERT_TRUE(root.ok()) << root.error().message();
+  const Value& written = index_into(*root, "injections")->as_sequence()[0];
+  const auto buffer = [](const Value* v) { return v->as_string().data(); };
+  const char* const type = buffer(index_into(written, "type"));
+  const char* const caption = buffer(index_into(written, "caption"));
+  const char* const header = buffer(&index_into(written, "headers")->as_sequence()[0]);
+  const char* const cell = buffer(&index_into(written, "rows")->as_sequence()[0].as_sequence()[0]);
+  const char* const section = buffer(index_into(*index_into(written, "target"), "section"));
+  CopyBudget budget;
+  auto list = take_entry_list(*root, "injections", budget);
+  ASSERT_TRUE(list.ok()) << list.error().message();
+  const InjectionSpec& e = list->front();
+  EXPECT_EQ(e.type.data(), type);
+  EXPECT_EQ(e.text(TextField::Caption)->data(), caption);
+  EXPECT_EQ(e.extras()->headers->front().data(), header);
+  EXPECT_EQ(e.extras()->rows->front().front().data(), cell);
+  EXPECT_EQ(e.target.section.data(), section);
+}
+
+// Checks every field of fields against expected, the value each field should hold.
+template <class Field, class Fields, class T, std::size_t N>
+void expect_fields(const Fields& fields, const std::array<std::optional<T>, N>& expected, const char* where) {
+  std::size_t present = 0;
+  for (std::size_t i = 0; i < N; ++i) {
+    const T* found = fields.find(static_cast<Field>(i));
+    EXPECT_EQ(found ? std::optional<T>(*found) : std::nullopt, expected[i]) << where << ", field " << i;
+    present += expected[i].has_value();
+  }
+  EXPECT_EQ(fields.size(), present) << where;
+}
+
+TEST(SparseStorage, FieldsSetInAnyOrderHoldWhatWasSetInCopiesAndMovesToo) {
+  std::mt19937 random(11);
+  for (int round = 0; round < 300; ++round) {
+    SparseFields<TextField, std::string> texts;
+    SparseValues<Position, std::uint64_t, 2> positions;
+    std::array<std::optional<std::string>, 14> text_values;
+    std::array<std::optional<std::uint64_t>, 13> position_values;
+    const int steps = static_cast<int>(random() % 24);
+    for (int step = 0; step < steps; ++step) {
+      // Short texts sit inside their strings, long ones own a buffer; fields repeat at times.
+      const std::size_t t = random() % 14;
+      std::string text = std::to_string(step) + std::string(random() % 2 ? 30 : 3, 'x');
+      text_values[t] = text;
+      texts.set(static_cast<TextField>(t), std::move(text));
+      const std::size_t p = random() % 13;
+      const std::uint64_t value = (std::uint64_t{random()} << 32) | random();
+      position_values[p] = value;
+      positions.set(static_cast<Position>(p), value);
+      expect_fields<TextField>(texts, text_values, "set");
+      expect_fields<Position>(positions, position_values, "set");
+    }
+    const auto copied_texts = texts;
+    const auto copied_positions = positions;
+    auto moved_texts = std::move(texts);
+    auto moved_positions = std::move(positions);
+    // Assigned over records that hold other fields, in place and out of it.
+    SparseFields<TextField, std::string> assigned_texts;
+    SparseValues<Position, std::uint64_t, 2> assigned_positions;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(round % 5); ++i) {
+      assigned_texts.set(static_cast<TextField>(i * 3), std::string(40, 'a'));
+      assigned_positions.set(static_cast<Position>(i * 3), i);
+    }
+    assigned_texts = copied_texts;
+    assigned_positions = copied_positions;
+    expect_fields<TextField>(copied_texts, text_values, "copied");
+    expect_fields<TextField>(moved_texts, text_values, "moved");
+    expect_fields<TextField>(assigned_texts, text_values, "assigned");
+    expect_fields<Position>(copied_positions, position_values, "copied");
+    expect_fields<Position>(moved_positions, position_values, "moved");
+    expect_fields<Position>(assigned_positions, position_values, "assigned");
+  }
 }
 
 TEST(SidecarLists, InjectionsErrorWinsOverReclassify) {
