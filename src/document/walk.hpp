@@ -107,15 +107,14 @@ struct Events {
   void table(const LeafEvent<TableNode>&) {}
 };
 
-// The ids of one flat section and of the blocks and items it holds: the section's from its
-// number without trailing full stops, the others from the number as written and the count of
-// their kind before them in the section, where lists of both kinds count together. The id
-// heads of each kind are made when the section first holds one (most hold one kind of list).
+// The ids of the blocks and items one flat section holds (its own is section_node_id's), from
+// its number as written and the count of their kind before them in the section, where lists of
+// both kinds count together. The id heads of each kind are made when the section first holds
+// one (most hold one kind of list).
 class FlatSectionIds {
  public:
   explicit FlatSectionIds(std::string_view raw_number) : raw_number_(raw_number) {}
 
-  std::string section() const { return section_node_id(raw_number_); }
   // The next block's id; a list's also sets items() to the ids of its items.
   std::string next(FlatBlock::Kind kind);
   // The ids of the last list's items, by their place in the list (all levels counted).
@@ -215,6 +214,36 @@ inline SectionEvent section_event(const SectionNode& s, Place place) {
 
 }  // namespace detail
 
+namespace detail {
+
+// The blocks of one flat section, from block_at to its end; ids, where the consumer reads the
+// blocks' ids, makes them.
+template <class Consumer>
+void walk_flat_blocks(const FlatDocument& flat, const FlatSection& s, std::size_t& block_at, std::size_t& item_at,
+                      FlatSectionIds* ids, Consumer& consumer) {
+  static const NumberedIds kUnread("", {});
+  for (const std::size_t first_block = block_at; block_at < s.blocks_end; ++block_at) {
+    const FlatBlock& b = flat.blocks[block_at];
+    const Place place{1, block_at == first_block};
+    const std::string id = ids != nullptr ? ids->next(b.kind) : std::string();
+    if (b.kind == FlatBlock::Kind::kParagraph) {
+      consumer.paragraph(ParagraphEvent{place, b.text, id});
+      continue;
+    }
+    const std::span<const FlatItem> items(flat.items.data() + item_at, b.items_end - item_at);
+    item_at = b.items_end;
+    std::size_t top = 0;
+    for (const FlatItem& item : items) top += item.level == 0;
+    const ListEvent list{place, b.kind == FlatBlock::Kind::kBulletList ? ListKind::kBullet : ListKind::kOrdered, id,
+                         top};
+    consumer.list_open(list);
+    walk_flat_items(items, ids != nullptr ? ids->items() : kUnread, consumer);
+    consumer.list_close(list);
+  }
+}
+
+}  // namespace detail
+
 // The flat form's sections, each holding its paragraphs and lists, with the ids the tree made
 // from it would hold.
 template <class Consumer>
@@ -223,38 +252,18 @@ void walk(const FlatDocument& flat, Consumer& consumer) {
   std::size_t item_at = 0;
   for (std::size_t k = 0; k < flat.sections.size(); ++k) {
     const FlatSection& s = flat.sections[k];
-    FlatSectionIds ids(s.number);
-    const std::string section_id = ids.section();
+    const std::string section_id = section_node_id(s.number);
     const SectionEvent section{{0, k == 0},           s.level, s.number, s.title, section_id, s.blocks_end - block_at,
                                std::optional(s.line), nullptr, nullptr};
     consumer.section_open(section);
     if constexpr (Consumer::kTopSectionsOnly) {
       consumer.section_close(section);
       continue;
-    }
-    for (const std::size_t first_block = block_at; block_at < s.blocks_end; ++block_at) {
-      const FlatBlock& b = flat.blocks[block_at];
-      const Place place{1, block_at == first_block};
-      std::string id;
-      if constexpr (Consumer::kReadsBlockIds) id = ids.next(b.kind);
-      if (b.kind == FlatBlock::Kind::kParagraph) {
-        consumer.paragraph(ParagraphEvent{place, b.text, id});
-        continue;
-      }
-      const std::span<const FlatItem> items(flat.items.data() + item_at, b.items_end - item_at);
-      item_at = b.items_end;
-      std::size_t top = 0;
-      for (const FlatItem& item : items) top += item.level == 0;
-      const ListEvent list{place, b.kind == FlatBlock::Kind::kBulletList ? ListKind::kBullet : ListKind::kOrdered, id,
-                           top};
-      consumer.list_open(list);
-      if constexpr (Consumer::kReadsBlockIds) {
-        detail::walk_flat_items(items, ids.items(), consumer);
-      } else {
-        static const NumberedIds kUnread("", {});
-        detail::walk_flat_items(items, kUnread, consumer);
-      }
-      consumer.list_close(list);
+    } else if constexpr (Consumer::kReadsBlockIds) {
+      FlatSectionIds ids(s.number);
+      detail::walk_flat_blocks(flat, s, block_at, item_at, &ids, consumer);
+    } else {
+      detail::walk_flat_blocks(flat, s, block_at, item_at, nullptr, consumer);
     }
     consumer.section_close(section);
   }

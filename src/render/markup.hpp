@@ -44,7 +44,8 @@ struct HtmlOut {
   void inline_text(std::string_view s) { append_inline(text, s); }
   void number(unsigned value) {
     char digits[10];
-    text.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+    const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    text.append(digits, static_cast<std::size_t>(end - digits));
   }
 };
 
