@@ -9,6 +9,7 @@
 #include "cli/commands.hpp"
 #include "cli/output_guard.hpp"
 #include "cli/outputs.hpp"
+#include "common/address_space.hpp"
 #include "common/directory.hpp"
 #include "common/file_io.hpp"
 #include "common/leave_to_exit.hpp"
@@ -285,6 +286,7 @@ Status run_build(const BuildCommand& command) {
   auto plan = is_directory(command.input) ? plan_project_mode(command) : plan_file_mode(command);
   if (!plan) return std::move(plan).error();
   plan->strict = !command.no_strict;
+  if (plan->sidecar_file) keep_freed_memory();
   auto entries = read_entries_ahead(*plan);
   if (auto refused = check_outputs(*plan, entries); !refused) return refused;
   return build(*plan, std::move(entries));

@@ -1,5 +1,6 @@
 #include "common/address_space.hpp"
 
+#include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -63,6 +64,12 @@ void require_memory(std::size_t more) {
   // A text that grows by a multiple of itself is copied as it grows: the old and the new one,
   // and often a copy of a value it holds, are there at once.
   if (more > available_bytes() / 2) throw std::bad_alloc();
+}
+
+void keep_freed_memory() {
+  constexpr int kKept = 256 << 20;
+  ::mallopt(M_MMAP_THRESHOLD, kKept);
+  ::mallopt(M_TRIM_THRESHOLD, kKept);
 }
 
 }  // namespace scrivlet

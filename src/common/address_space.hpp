@@ -22,4 +22,9 @@ std::size_t memory_ceiling();
 // its content, a fill searched again) would otherwise grow until the system stops the process.
 void require_memory(std::size_t more);
 
+// Keeps memory the process frees for its own next allocations instead of handing it back to the
+// system at once: a run that makes and frees many large buffers in turn (a sidecar's YAML tree,
+// its entries, the document tree) then takes no page faults to touch the same memory again.
+void keep_freed_memory();
+
 }  // namespace scrivlet
