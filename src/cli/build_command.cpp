@@ -32,7 +32,6 @@ struct BuildPlan {
   std::string base_directory;
   bool strict = true;
   // Project mode: the project directory, and the outputs whose names the program chose there.
-  // The files the project's layout names are read only where they are regular files.
   std::optional<std::string> project;
   std::vector<RunFile> own_outputs;
 };
@@ -198,12 +197,10 @@ Result<std::string> render_in_directory(const std::string& base_directory, const
 
 namespace {
 
-// A file the project's layout names is read only where it is a regular file: a pipe would hold
-// the build up and a device such as /dev/zero would read without end. Files named on the command
-// line may be pipes.
-Result<std::string> read_input_text(const BuildPlan& plan, const std::string& path) {
-  return plan.project ? read_regular_file_text(path) : read_file_text(path);
-}
+// The files the project's layout names are read only where they are regular files: a pipe would
+// hold the build up and a device such as /dev/zero would read without end. Files named on the
+// command line may be pipes.
+bool inputs_regular_only(const BuildPlan& plan) { return plan.project.has_value(); }
 
 // The FINAL tree: the BASE tree, made from the flat form, merged with the sidecar in the base
 // directory, from the entries read ahead where there are any. The tree holds copies of the
@@ -216,7 +213,7 @@ Result<document::Document> merge_sidecar(const BuildPlan& plan, const std::strin
   }();
   return in_directory<document::Document>(plan.base_directory, [&]() -> Result<document::Document> {
     if (entries) return inject::merge_sidecar_entries(std::move(base), std::move(*entries), plan.strict, write_warning);
-    auto sidecar = read_input_text(plan, sidecar_file);
+    auto sidecar = inputs_regular_only(plan) ? read_regular_file_text(sidecar_file) : read_file_text(sidecar_file);
     if (!sidecar) return Error::wrap("failed to read SIDECAR file: " + shown(sidecar_file), std::move(sidecar).error());
     return inject::merge_basic_ast_and_sidecar_yaml(std::move(base), *sidecar, plan.strict, write_warning);
   });
@@ -266,9 +263,7 @@ Status build_without_sidecar(const BuildPlan& plan, const parser::ParsedText& pa
 // The TEXT file parsed, the BASE AST JSON when asked for (written from the flat form), the
 // FINAL AST JSON when asked for, and the page.
 Status build(const BuildPlan& plan, std::optional<inject::SidecarEntries> entries) {
-  auto source = read_input_text(plan, plan.text_file);
-  if (!source) return Error::wrap("failed to read input file: " + shown(plan.text_file), std::move(source).error());
-  auto parsed = parser::parse_owned_text(std::move(*source));
+  auto parsed = read_base(plan.text_file, inputs_regular_only(plan));
   if (!parsed) return std::move(parsed).error();
   if (plan.base_json_output) {
     if (auto written = write_flat_json(*plan.base_json_output, parsed->flat(), "BASE AST JSON"); !written)

@@ -12,7 +12,9 @@
 namespace scrivlet::cli {
 
 // A TEXT file read and parsed into the parser's flat form; shared by parse and build.
-Result<parser::ParsedText> read_base(const std::string& text_file);
+// regular_only: a file that is not a regular file (a pipe, a device) fails with "not a regular
+// file" without being read.
+Result<parser::ParsedText> read_base(const std::string& text_file, bool regular_only = false);
 
 // TEXT file to BASE AST JSON.
 Status run_parse(const ParseCommand& command);

@@ -7,8 +7,8 @@
 
 namespace scrivlet::cli {
 
-Result<parser::ParsedText> read_base(const std::string& text_file) {
-  auto text = read_file_text(text_file);
+Result<parser::ParsedText> read_base(const std::string& text_file, bool regular_only) {
+  auto text = regular_only ? read_regular_file_text(text_file) : read_file_text(text_file);
   if (!text) return Error::wrap("failed to read input file: " + to_utf8_lossy(text_file), std::move(text).error());
   return parser::parse_owned_text(std::move(*text));
 }

@@ -324,12 +324,19 @@ std::optional<std::string> Page::write_source(const Source& source, Sink& sink, 
   // length. Room beyond what the page needs is address space only, never touched, while growing
   // the buffer would hold the old and the new copy at once. A page that cannot fit in what the
   // process may have fails at once, before any of it is written.
-  const std::size_t room = page_room(source, cuts, settings_, TextCount::kStops);
-  if (room / kRoomOverPage > memory_ceiling()) throw std::bad_alloc();
-  std::string out;
-  if (!address_space_unlimited() || !reserve_room(out, page_room(source, cuts, settings_, TextCount::kWorstCase))) {
-    reserve_room(out, room);
+  // The bound that reads no text settles both questions most of the time; the one that reads
+  // every text is found only where it is needed.
+  std::optional<std::size_t> stops;
+  const auto stops_room = [&] {
+    if (!stops) stops = page_room(source, cuts, settings_, TextCount::kStops);
+    return *stops;
+  };
+  const std::size_t worst = page_room(source, cuts, settings_, TextCount::kWorstCase);
+  if (worst / kRoomOverPage > memory_ceiling() && stops_room() / kRoomOverPage > memory_ceiling()) {
+    throw std::bad_alloc();
   }
+  std::string out;
+  if (!address_space_unlimited() || !reserve_room(out, worst)) reserve_room(out, stops_room());
   PageText page(out, cuts.names);
   write_body(page, cuts, source, settings_, files, {});
   // The header's logo and the style sheets are read after the body's images.
@@ -337,14 +344,17 @@ std::optional<std::string> Page::write_source(const Source& source, Sink& sink, 
   return finish_page(page, cuts, templates_, *values);
 }
 
+std::optional<std::string> Page::write_parts(Sink& sink, const AssetResolver& files, std::size_t part) const {
+  return tree_ != nullptr ? write_source(*tree_, sink, files, part) : write_source(*flat_, sink, files, part);
+}
+
 void Page::write(Sink& sink, const AssetResolver& files, std::size_t part) const {
-  auto whole = tree_ != nullptr ? write_source(*tree_, sink, files, part) : write_source(*flat_, sink, files, part);
-  if (whole) sink.write(*whole);
+  if (auto whole = write_parts(sink, files, part)) sink.write(*whole);
 }
 
 std::string Page::text(const AssetResolver& files, std::size_t part) const {
   StringSink sink;
-  auto whole = tree_ != nullptr ? write_source(*tree_, sink, files, part) : write_source(*flat_, sink, files, part);
+  auto whole = write_parts(sink, files, part);
   return whole ? std::move(*whole) : std::move(sink.text);
 }
 

@@ -35,6 +35,7 @@ class Page {
 
  private:
   // Writes the page in parts and returns none, or returns it made whole.
+  std::optional<std::string> write_parts(Sink& sink, const AssetResolver& files, std::size_t part) const;
   template <class Source>
   std::optional<std::string> write_source(const Source& source, Sink& sink, const AssetResolver& files,
                                           std::size_t part) const;

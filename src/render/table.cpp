@@ -29,40 +29,17 @@ constexpr std::string_view kSpanRowOpen = "<tr><td colspan=\"";
 constexpr std::string_view kSpanRowClose = "\"></td></tr>";
 constexpr std::string_view kEmptyRow = "<tr><td></td></tr>";
 
-// The rows of the table data, one at a time: every line that is not blank, split at commas.
-class Rows {
- public:
-  explicit Rows(std::string_view data) : lines_(data, LineEnds::LastLineFeedOptional) {}
-  // The next row's cells, trimmed; null after the last.
-  const CsvRow* next() {
-    while (const auto line = lines_.next()) {
-      if (is_blank(*line)) continue;
-      cells_.clear();
-      for (std::size_t start = 0;;) {
-        const std::size_t comma = line->find(',', start);
-        cells_.push_back(trim_white(line->substr(start, comma == std::string_view::npos ? line->npos : comma - start)));
-        if (comma == std::string_view::npos) break;
-        start = comma + 1;
-      }
-      return &cells_;
-    }
-    return nullptr;
-  }
-
- private:
-  LineReader lines_;
-  CsvRow cells_;
-};
-
-// How many rows the data has and how many cells its widest row.
+// How many rows the data has, how many cells its widest row and how long its longest line.
 struct Shape {
   std::size_t rows = 0;
   std::size_t widest = 0;
+  std::size_t longest = 0;
 };
 Shape shape(std::string_view data) {
   Shape s;
   LineReader lines(data, LineEnds::LastLineFeedOptional);
   while (const auto line = lines.next()) {
+    s.longest = std::max(s.longest, line->size());
     if (is_blank(*line)) continue;
     ++s.rows;
     s.widest = std::max<std::size_t>(s.widest, std::count(line->begin(), line->end(), ',') + 1);
@@ -121,7 +98,7 @@ void append_table_element(std::string& out, const document::TableNode& table, co
     width = shape(table.data_source).widest;
   }
   out += kBodyOpen;
-  Rows rows(table.data_source);
+  CsvRows rows(table.data_source);
   bool any = false;
   while (const CsvRow* row = rows.next()) {
     append_row(out, *row, width);
@@ -156,10 +133,7 @@ std::size_t table_element_bound(const document::TableNode& table) {
 
 std::size_t table_row_bound(const document::TableNode& table) {
   const Shape s = shape(table.data_source);
-  std::size_t longest = 0;
-  LineReader lines(table.data_source, LineEnds::LastLineFeedOptional);
-  while (const auto line = lines.next()) longest = std::max(longest, line->size());
-  return add_sizes(row_bound(body_width(table, s)), times_size(longest, 6));
+  return add_sizes(row_bound(body_width(table, s)), times_size(s.longest, 6));
 }
 
 void write_table_fill(PageText& page, const TemplateCut& cut, const document::TableNode& table,
