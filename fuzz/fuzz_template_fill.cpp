@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "render/page_text.hpp"
 #include "render/template_cut.hpp"
 #include "render/templates.hpp"
 

@@ -14,7 +14,7 @@
 namespace scrivlet::render {
 
 using document::Node;
-using namespace fills;
+using enum TemplateKind;
 
 BlockSwitches::BlockSwitches(const RenderSettings& settings)
     : section(!settings.component_off("section")),
@@ -93,9 +93,9 @@ void BlockWriter::section_open(const document::SectionEvent& e) {
   if (muted()) {
     ++muted_;
   } else if (on_.section) {
-    const bool once = cuts_.section.occurrences(kSectionContent) == 1;
+    const bool once = cuts_[kSection].occurrences(kSectionContent) == 1;
     repeating_ += once ? 0 : 1;
-    open_.push_back({fill_until(page_, cuts_.section, SectionValues{e}, kSectionContent), once});
+    open_.push_back({fill_until(page_, cuts_[kSection], SectionValues{e}, kSectionContent), once});
   } else {
     // The blocks alone, each still subject to its own switch.
     open_.push_back({std::nullopt, true});
@@ -119,9 +119,9 @@ void BlockWriter::admonition_open(const document::AdmonitionEvent& e) {
     ++muted_;
     return;
   }
-  const bool once = cuts_.admonition.occurrences(kAdmonitionContent) == 1;
+  const bool once = cuts_[kAdmonition].occurrences(kAdmonitionContent) == 1;
   repeating_ += once ? 0 : 1;
-  open_.push_back({fill_until(page_, cuts_.admonition, AdmonitionValues{e.node}, kAdmonitionContent), once});
+  open_.push_back({fill_until(page_, cuts_[kAdmonition], AdmonitionValues{e.node}, kAdmonitionContent), once});
 }
 
 void BlockWriter::admonition_close(const document::AdmonitionEvent& e) {
@@ -139,7 +139,7 @@ void BlockWriter::admonition_close(const document::AdmonitionEvent& e) {
 
 void BlockWriter::paragraph(const document::ParagraphEvent& e) {
   if (muted() || !on_.paragraph) return;
-  write_fill(page_, cuts_.paragraph, [&](int, std::string& text) {
+  write_fill(page_, cuts_[kParagraph], [&](int, std::string& text) {
     HtmlOut out{text};
     paragraph_text(out, e.text);
   });
@@ -151,7 +151,7 @@ void BlockWriter::list_open(const document::ListEvent& e) {
   const bool lone = e.kind == document::ListKind::kLoneItem;
   const bool bullet = e.kind == document::ListKind::kBullet;
   List list{e.kind, lone ? on_.list_item : bullet ? on_.bullet_list : on_.ordered_list, on_.list_item, std::nullopt};
-  if (list.on && !lone) list.fill = fill_until(page_, cuts_.list, ListValues{bullet}, kListItems);
+  if (list.on && !lone) list.fill = fill_until(page_, cuts_[kList], ListValues{bullet}, kListItems);
   list_.emplace(std::move(list));
 }
 
@@ -183,7 +183,7 @@ void BlockWriter::figure(const document::LeafEvent<document::FigureNode>& e) {
   if (muted() || !on_.figure) return;
   const document::FigureNode& figure = e.node;
   // The image is read once, whatever the template holds.
-  std::string values[kFigure.size()];
+  std::string values[kFigureSlotCount];
   HtmlOut src{values[kFigureSrc]};
   src.escaped(embed_image_src(assets_, figure.src));
   for (const int slot : {kFigureAlt, kFigureWidthAttr, kFigureCaption, kFigureCaptionText}) {
@@ -192,19 +192,19 @@ void BlockWriter::figure(const document::LeafEvent<document::FigureNode>& e) {
   }
   values[kFigureSrcCopy] = values[kFigureSrc];
   values[kFigureAltCopy] = values[kFigureAlt];
-  write_fill(page_, cuts_.figure, [&](int slot, std::string& out) { out += values[slot]; });
+  write_fill(page_, cuts_[kFigure], [&](int slot, std::string& out) { out += values[slot]; });
   block_done(e.place.depth);
 }
 
 void BlockWriter::code_block(const document::LeafEvent<document::CodeBlockNode>& e) {
   if (muted() || !on_.code_block) return;
-  std::string values[kCodeBlock.size()];
+  std::string values[kCodeBlockSlotCount];
   for (const int slot : {kCodeCaption, kCodeLanguage, kCodeContent}) {
     HtmlOut out{values[slot]};
     code_value(out, slot, e.node);
   }
   values[kCodeCopy] = values[kCodeContent];
-  write_fill(page_, cuts_.code_block, [&](int slot, std::string& out) { out += values[slot]; });
+  write_fill(page_, cuts_[kCodeBlock], [&](int slot, std::string& out) { out += values[slot]; });
   block_done(e.place.depth);
 }
 
@@ -212,8 +212,8 @@ void BlockWriter::table(const document::LeafEvent<document::TableNode>& e) {
   if (muted() || !on_.table) return;
   // A table may be far larger than its data (every row as wide as the widest): where nothing
   // written is needed again it is handed on row by row.
-  const bool by_row = may_flush_inside() && cuts_.table.occurrences(kTableHtml) == 1;
-  write_table_fill(page_, cuts_.table, e.node, by_row ? flush_ : Flush());
+  const bool by_row = may_flush_inside() && cuts_[kTable].occurrences(kTableHtml) == 1;
+  write_table_fill(page_, cuts_[kTable], e.node, by_row ? flush_ : Flush());
   block_done(e.place.depth);
 }
 

@@ -13,9 +13,8 @@
 #include "document/document.hpp"
 #include "document/walk.hpp"
 #include "render/assets.hpp"
-#include "render/fills.hpp"
+#include "render/page_text.hpp"
 #include "render/settings.hpp"
-#include "render/template_cut.hpp"
 #include "render/templates.hpp"
 
 namespace scrivlet::render {
@@ -42,7 +41,7 @@ class BlockWriter : public document::Events {
   // nothing written before is read again. Null: the page is made whole.
   using Flush = std::function<void()>;
 
-  BlockWriter(PageText& page, const fills::FillCuts& cuts, const RenderSettings& settings, const AssetResolver& assets,
+  BlockWriter(PageText& page, const FillCuts& cuts, const RenderSettings& settings, const AssetResolver& assets,
               Flush flush = {});
 
   void section_open(const document::SectionEvent& e);
@@ -79,7 +78,7 @@ class BlockWriter : public document::Events {
   bool may_flush_inside() const;
 
   PageText& page_;
-  const fills::FillCuts& cuts_;
+  const FillCuts& cuts_;
   const AssetResolver& assets_;
   const BlockSwitches on_;
   Flush flush_;

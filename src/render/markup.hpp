@@ -16,9 +16,9 @@
 
 #include "document/document.hpp"
 #include "document/walk.hpp"
-#include "render/fills.hpp"
 #include "render/inline.hpp"
 #include "render/outline.hpp"
+#include "render/template_kinds.hpp"
 
 namespace scrivlet::render {
 
@@ -182,14 +182,14 @@ inline void section_anchor(CountOut& out, std::string_view node_id, std::string_
 template <class Out>
 void section_value(Out& out, int slot, const document::SectionEvent& s) {
   switch (slot) {
-    case fills::kSectionLevel: out.number(s.level); break;
-    case fills::kSectionAnchor:
+    case kSectionLevel: out.number(s.level); break;
+    case kSectionAnchor:
       // An anchor holds nothing to escape, and is never longer than what it is made of.
       section_anchor(out, s.node_id, s.number, s.title);
       break;
-    case fills::kSectionHeading: out.number(s.level >= 1 && s.level <= 4 ? s.level + 1u : 6u); break;
-    case fills::kSectionNumber: out.escaped(s.number); break;
-    case fills::kSectionTitle: out.escaped(s.title); break;
+    case kSectionHeading: out.number(s.level >= 1 && s.level <= 4 ? s.level + 1u : 6u); break;
+    case kSectionNumber: out.escaped(s.number); break;
+    case kSectionTitle: out.escaped(s.title); break;
     default: break;
   }
 }
@@ -203,13 +203,13 @@ std::string unicode_lower(std::string_view text);
 
 // An admonition's values but its content: its level lower-cased and its title.
 inline void admonition_value(HtmlOut& out, int slot, const document::AdmonitionNode& a) {
-  if (slot == fills::kAdmonitionLevel) out.escaped(unicode_lower(a.level));
-  if (slot == fills::kAdmonitionTitle) out.escaped(admonition_title(a));
+  if (slot == kAdmonitionLevel) out.escaped(unicode_lower(a.level));
+  if (slot == kAdmonitionTitle) out.escaped(admonition_title(a));
 }
 inline void admonition_value(CountOut& out, int slot, const document::AdmonitionNode& a) {
   // Lower-casing makes at most three bytes of two; the title is the hint or the level.
-  if (slot == fills::kAdmonitionLevel) out.escaped_size(a.level.size() * 3 / 2 + 1);
-  if (slot == fills::kAdmonitionTitle) {
+  if (slot == kAdmonitionLevel) out.escaped_size(a.level.size() * 3 / 2 + 1);
+  if (slot == kAdmonitionTitle) {
     const std::string* hint = admonition_title_hint(a);
     out.escaped_size(hint ? std::max(hint->size(), a.level.size()) : a.level.size());
   }
@@ -219,15 +219,15 @@ inline void admonition_value(CountOut& out, int slot, const document::Admonition
 template <class Out>
 void figure_value(Out& out, int slot, const document::FigureNode& f) {
   switch (slot) {
-    case fills::kFigureSrc:
-    case fills::kFigureSrcCopy: out.escaped(f.src); break;
-    case fills::kFigureAlt:
-    case fills::kFigureAltCopy:
+    case kFigureSrc:
+    case kFigureSrcCopy: out.escaped(f.src); break;
+    case kFigureAlt:
+    case kFigureAltCopy:
       if (f.alt) out.escaped(*f.alt);
       break;
-    case fills::kFigureWidthAttr: figure_width_attribute(out, f.width); break;
-    case fills::kFigureCaption: figure_caption(out, f.caption); break;
-    case fills::kFigureCaptionText:
+    case kFigureWidthAttr: figure_width_attribute(out, f.width); break;
+    case kFigureCaption: figure_caption(out, f.caption); break;
+    case kFigureCaptionText:
       if (f.caption) out.escaped(*f.caption);
       break;
     default: break;
@@ -237,10 +237,10 @@ void figure_value(Out& out, int slot, const document::FigureNode& f) {
 template <class Out>
 void code_value(Out& out, int slot, const document::CodeBlockNode& c) {
   switch (slot) {
-    case fills::kCodeCaption: code_caption(out, c.caption); break;
-    case fills::kCodeLanguage: code_language(out, c.language); break;
-    case fills::kCodeContent:
-    case fills::kCodeCopy: out.escaped(c.content); break;
+    case kCodeCaption: code_caption(out, c.caption); break;
+    case kCodeLanguage: code_language(out, c.language); break;
+    case kCodeContent:
+    case kCodeCopy: out.escaped(c.content); break;
     default: break;
   }
 }

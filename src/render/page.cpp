@@ -10,18 +10,18 @@
 #include "common/utf8.hpp"
 #include "document/walk.hpp"
 #include "render/blocks.hpp"
-#include "render/fills.hpp"
 #include "render/image.hpp"
 #include "render/inline.hpp"
 #include "render/markup.hpp"
 #include "render/outline.hpp"
+#include "render/page_text.hpp"
 #include "render/size_bound.hpp"
 #include "render/template_cut.hpp"
 
 namespace scrivlet::render {
 namespace {
 
-using namespace fills;
+using enum TemplateKind;
 
 // Reserves room when the address space has it; false when it has not.
 bool reserve_room(std::string& out, std::size_t room) {
@@ -86,7 +86,7 @@ std::string render_header(const document::Document& document, const FillCuts& cu
                                 escape_html(right)};
   std::string header;
   PageText page(header, cuts.names);
-  write_fill(page, cuts.header, [&](int slot, std::string& out) { out += values[slot]; });
+  write_fill(page, cuts[kHeader], [&](int slot, std::string& out) { out += values[slot]; });
   return header;
 }
 
@@ -97,7 +97,7 @@ struct BaseAround {
   std::string tail;
 };
 std::optional<BaseAround> base_around(const FillCuts& cuts, std::span<const std::string> values) {
-  const TemplateCut& base = cuts.base;
+  const TemplateCut& base = cuts[kBase];
   if (!base.sliceable() || base.occurrences(kBaseBody) != 1) return std::nullopt;
   for (std::size_t slot = 0; slot < values.size(); ++slot) {
     const int pair = static_cast<int>(slot);
@@ -123,7 +123,7 @@ std::string finish_page(PageText& page, const FillCuts& cuts, const TemplateSet&
                         std::span<const std::string> values) {
   std::string& body = page.text();
   if (auto around = base_around(cuts, values);
-      around && page.inert_since(0, cuts.base.later(kBaseBody), cuts.base.followed(kBaseBody))) {
+      around && page.inert_since(0, cuts[kBase].later(kBaseBody), cuts[kBase].followed(kBaseBody))) {
     body.insert(0, around->head);
     body += around->tail;
     return std::move(body);
@@ -131,9 +131,10 @@ std::string finish_page(PageText& page, const FillCuts& cuts, const TemplateSet&
   // The pairs filled in three runs (the same result as one), so that the body, by far the
   // largest text, takes the page in its own buffer.
   std::vector<TplPair> pairs;
-  for (std::size_t slot = 0; slot < kBase.size(); ++slot) pairs.emplace_back(kBase[slot], values[slot]);
-  const std::string before = tpl(templates.base, std::span(pairs).first(kBaseBody));
-  return tpl(tpl_with_owned_value(before, kBase[kBaseBody], std::move(body)), std::span(pairs).subspan(kBaseBody + 1));
+  for (std::size_t slot = 0; slot < kBaseSlots.size(); ++slot) pairs.emplace_back(kBaseSlots[slot], values[slot]);
+  const std::string before = tpl(templates[kBase], std::span(pairs).first(kBaseBody));
+  return tpl(tpl_with_owned_value(before, kBaseSlots[kBaseBody], std::move(body)),
+             std::span(pairs).subspan(kBaseBody + 1));
 }
 
 const document::Document& head_of(const document::Document& document) { return document; }
@@ -160,7 +161,7 @@ void write_body(PageText& page, const FillCuts& cuts, const Source& source, cons
     if (slot == kLayoutOutlineTitle) out += title;
     if (slot == kLayoutOutline) append_outline(out, blocks_of(source), settings.outline_max_depth);
   };
-  FillWriter layout(page, cuts.layout);
+  FillWriter layout(page, cuts[kLayout]);
   layout.write_pieces(values, kLayoutContent);
   layout.value_begins(kLayoutContent);
   intro_and_blocks();
@@ -174,14 +175,14 @@ void write_body(PageText& page, const FillCuts& cuts, const Source& source, cons
 std::vector<std::string> base_values(const document::Document& document, const FillCuts& cuts,
                                      const RenderSettings& settings, const AssetResolver& assets) {
   const CssPaths& css = settings.css;
-  std::vector<std::string> values(kBase.size());
+  std::vector<std::string> values(kBaseSlots.size());
   values[kBaseTitle] = escape_html(document.title);
   if (PageParts(settings).header) values[kBaseHeader] = render_header(document, cuts, settings, assets);
   values[kBaseCssReset] = css_style_block(assets, css.reset);
-  values[kBaseCssReset + 1] = css_style_block(assets, css.variables);
-  values[kBaseCssReset + 2] = css_style_block(assets, css.layout);
-  values[kBaseCssReset + 3] = css_style_block(assets, css.blocks);
-  values[kBaseCssReset + 4] = css_style_block(assets, css.header);
+  values[kBaseCssVariables] = css_style_block(assets, css.variables);
+  values[kBaseCssLayout] = css_style_block(assets, css.layout);
+  values[kBaseCssBlocks] = css_style_block(assets, css.blocks);
+  values[kBaseCssHeader] = css_style_block(assets, css.header);
   if (!css.cover.empty()) values[kBaseCssCover] = css_style_block(assets, css.cover);
   return values;
 }
@@ -254,14 +255,14 @@ bool braceless_body(const document::Document& document) {
 // holds its content once, so that nothing it wrote before is read again.
 template <class Source>
 bool can_write_in_parts(const Source& source, const FillCuts& cuts, const RenderSettings& settings) {
-  const TemplateCut& layout = cuts.layout;
+  const TemplateCut& layout = cuts[kLayout];
   if (PageParts(settings).outline &&
       (has_brace(settings.outline_title) || !braceless_text(layout) || !layout.sliceable() ||
        layout.slot_count() > FillWriter::kMaxSlots || layout.occurrences(kLayoutContent) != 1)) {
     return false;
   }
-  for (const TemplateCut* cut :
-       {&cuts.section, &cuts.paragraph, &cuts.list, &cuts.figure, &cuts.code_block, &cuts.admonition, &cuts.table}) {
+  for (const TemplateCut* cut : {&cuts[kSection], &cuts[kParagraph], &cuts[kList], &cuts[kFigure], &cuts[kCodeBlock],
+                                 &cuts[kAdmonition], &cuts[kTable]}) {
     if (!braceless_text(*cut)) return false;
   }
   return braceless_body(source);

@@ -10,7 +10,6 @@
 #include "document/document.hpp"
 #include "document/flat_document.hpp"
 #include "render/assets.hpp"
-#include "render/fills.hpp"
 #include "render/settings.hpp"
 #include "render/templates.hpp"
 

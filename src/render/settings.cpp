@@ -10,19 +10,6 @@
 namespace scrivlet::render {
 namespace {
 
-constexpr std::array<std::pair<std::string_view, std::string TemplatePaths::*>, 10> kTemplateKeys = {{
-    {"base", &TemplatePaths::base},
-    {"layout", &TemplatePaths::layout},
-    {"header", &TemplatePaths::header},
-    {"section", &TemplatePaths::section},
-    {"paragraph", &TemplatePaths::paragraph},
-    {"list", &TemplatePaths::list},
-    {"figure", &TemplatePaths::figure},
-    {"code_block", &TemplatePaths::code_block},
-    {"admonition", &TemplatePaths::admonition},
-    {"table", &TemplatePaths::table},
-}};
-
 constexpr std::array<std::pair<std::string_view, std::string CssPaths::*>, 6> kCssKeys = {{
     {"reset", &CssPaths::reset},
     {"variables", &CssPaths::variables},
@@ -31,14 +18,6 @@ constexpr std::array<std::pair<std::string_view, std::string CssPaths::*>, 6> kC
     {"header", &CssPaths::header},
     {"cover", &CssPaths::cover},
 }};
-
-template <class Record, std::size_t N>
-void set_path(Record& record, const std::array<std::pair<std::string_view, std::string Record::*>, N>& keys,
-              std::string_view key, std::string_view value) {
-  for (const auto& [name, member] : keys) {
-    if (name == key) record.*member = std::string(value);
-  }
-}
 
 std::string_view unquote(std::string_view value) {
   if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front()) {
@@ -77,8 +56,18 @@ constexpr SwitchEntry kSwitchEntries[] = {
 };
 
 void apply_entry(RenderSettings& settings, const Entry& e) {
-  if (e.section == "templates") return set_path(settings.templates, kTemplateKeys, e.key, e.value);
-  if (e.section == "css") return set_path(settings.css, kCssKeys, e.key, e.value);
+  if (e.section == "templates") {
+    for (const TemplateKind kind : kTemplateKinds) {
+      if (template_info(kind).key == e.key) settings.templates[kind] = e.value;
+    }
+    return;
+  }
+  if (e.section == "css") {
+    for (const auto& [name, member] : kCssKeys) {
+      if (name == e.key) settings.css.*member = e.value;
+    }
+    return;
+  }
   for (const auto& entry : kTextEntries) {
     if (e.section == entry.section && e.key == entry.key) settings.*entry.field = e.value;
   }
@@ -140,18 +129,12 @@ RenderSettings parse_render_settings(std::string_view text) {
   return settings;
 }
 
-namespace {
-template <class Record, std::size_t N>
-std::vector<std::string> paths_of(const Record& record,
-                                  const std::array<std::pair<std::string_view, std::string Record::*>, N>& keys) {
-  std::vector<std::string> paths;
-  for (const auto& [name, member] : keys) paths.push_back(record.*member);
-  return paths;
+std::vector<std::string> template_paths(const TemplatePaths& paths) { return {paths.begin(), paths.end()}; }
+std::vector<std::string> css_paths(const CssPaths& paths) {
+  std::vector<std::string> list;
+  for (const auto& [name, member] : kCssKeys) list.push_back(paths.*member);
+  return list;
 }
-}  // namespace
-
-std::vector<std::string> template_paths(const TemplatePaths& paths) { return paths_of(paths, kTemplateKeys); }
-std::vector<std::string> css_paths(const CssPaths& paths) { return paths_of(paths, kCssKeys); }
 
 RenderSettings read_render_settings(const AssetResolver& assets) {
   const auto text = assets.read_text("SIDECAR/sidecar.yaml");

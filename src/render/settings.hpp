@@ -9,22 +9,15 @@
 #include <vector>
 
 #include "render/assets.hpp"
+#include "render/template_kinds.hpp"
 
 namespace scrivlet::render {
 
-// Where each of the ten templates is looked up first.
-struct TemplatePaths {
-  std::string base = "SIDECAR/templates/base.html";
-  std::string layout = "SIDECAR/templates/layout.html";
-  std::string header = "SIDECAR/templates/header.html";
-  std::string section = "SIDECAR/templates/section.html";
-  std::string paragraph = "SIDECAR/templates/paragraph.html";
-  std::string list = "SIDECAR/templates/list.html";
-  std::string figure = "SIDECAR/templates/figure.html";
-  std::string code_block = "SIDECAR/templates/code_block.html";
-  std::string admonition = "SIDECAR/templates/admonition.html";
-  std::string table = "SIDECAR/templates/table.html";
-  bool operator==(const TemplatePaths&) const = default;
+// Where each template is looked up first: its default file unless the settings name another.
+struct TemplatePaths : PerTemplate<std::string> {
+  TemplatePaths() {
+    for (const TemplateKind kind : kTemplateKinds) (*this)[kind] = template_info(kind).default_path;
+  }
 };
 
 // The style sheets read into the page; the cover sheet only when its path is not empty.

@@ -12,7 +12,7 @@
 
 namespace scrivlet::render {
 
-using namespace fills;
+using enum TemplateKind;
 
 PageParts::PageParts(const RenderSettings& settings)
     : intro(!is_off(settings.cover_enabled) && !settings.component_off("document_intro")),
@@ -84,16 +84,16 @@ class BlocksBound : public document::Events {
     if (muted_ > 0) return void(++muted_);
     if (!on_.section) return open(0, 1);
     const std::size_t own =
-        FillBound(cuts_.section).slots(count_, [&](int slot, CountOut& out) { section_value(out, slot, e); }).size();
-    open(own, cuts_.section.occurrences(kSectionContent));
+        FillBound(cuts_[kSection]).slots(count_, [&](int slot, CountOut& out) { section_value(out, slot, e); }).size();
+    open(own, cuts_[kSection].occurrences(kSectionContent));
   }
   void section_close(const document::SectionEvent&) { close(); }
   void admonition_open(const document::AdmonitionEvent& e) {
     if (muted_ > 0 || !on_.admonition) return void(++muted_);
-    const std::size_t own = FillBound(cuts_.admonition)
+    const std::size_t own = FillBound(cuts_[kAdmonition])
                                 .slots(count_, [&](int slot, CountOut& out) { admonition_value(out, slot, e.node); })
                                 .size();
-    open(own, cuts_.admonition.occurrences(kAdmonitionContent));
+    open(own, cuts_[kAdmonition].occurrences(kAdmonitionContent));
   }
   void admonition_close(const document::AdmonitionEvent&) { close(); }
 
@@ -101,7 +101,7 @@ class BlocksBound : public document::Events {
     if (muted_ > 0 || !on_.paragraph) return;
     CountOut text{count_};
     paragraph_text(text, e.text);
-    add(FillBound(cuts_.paragraph).slot(kParagraphText, text.size).size());
+    add(FillBound(cuts_[kParagraph]).slot(kParagraphText, text.size).size());
   }
 
   void list_open(const document::ListEvent& e) {
@@ -123,7 +123,7 @@ class BlocksBound : public document::Events {
     if (!list_on_) return;
     if (e.kind == document::ListKind::kLoneItem) return add(items_.size);
     const bool bullet = e.kind == document::ListKind::kBullet;
-    add(FillBound(cuts_.list)
+    add(FillBound(cuts_[kList])
             .slot(kListTag, list_tag(bullet).size())
             .slot(kListClass, list_class(bullet).size())
             .slot(kListItems, items_.size)
@@ -132,25 +132,25 @@ class BlocksBound : public document::Events {
 
   void figure(const document::LeafEvent<document::FigureNode>& e) {
     if (muted_ > 0 || !on_.figure) return;
-    add(FillBound(cuts_.figure)
+    add(FillBound(cuts_[kFigure])
             .slots(count_, [&](int slot, CountOut& out) { figure_value(out, slot, e.node); })
             .size());
   }
   void code_block(const document::LeafEvent<document::CodeBlockNode>& e) {
     if (muted_ > 0 || !on_.code_block) return;
-    add(FillBound(cuts_.code_block)
+    add(FillBound(cuts_[kCodeBlock])
             .slots(count_, [&](int slot, CountOut& out) { code_value(out, slot, e.node); })
             .size());
   }
   void table(const document::LeafEvent<document::TableNode>& e) {
     if (muted_ > 0 || !on_.table) return;
     const document::TableNode& t = e.node;
-    const bool by_row = in_parts_ && repeating_ == 0 && cuts_.table.occurrences(kTableHtml) == 1;
+    const bool by_row = in_parts_ && repeating_ == 0 && cuts_[kTable].occurrences(kTableHtml) == 1;
     CountOut caption{count_};
     table_caption(caption, t.caption);
     CountOut data{count_};
     data.escaped(t.data_source);
-    add(FillBound(cuts_.table)
+    add(FillBound(cuts_[kTable])
             .slot(kTableCaption, caption.size)
             .slot(kTableHtml, by_row ? table_row_bound(t) : table_element_bound(t))
             .slot(kTableData, data.size)
@@ -223,7 +223,7 @@ std::size_t page_bound(const document::Document& head, std::size_t blocks, std::
   std::size_t body = blocks;
   if (parts.intro) body = add_sizes(body, document_intro_bound(head));
   if (parts.outline) {
-    body = FillBound(cuts.layout)
+    body = FillBound(cuts[kLayout])
                .slot(kLayoutOutlineTitle, std::max<std::size_t>(settings.outline_title.size(), 7))
                .slot(kLayoutOutline, outline)
                .held(kLayoutContent, body)
@@ -232,14 +232,14 @@ std::size_t page_bound(const document::Document& head, std::size_t blocks, std::
   std::size_t header = 0;
   if (parts.header) {
     const std::size_t value = times_size(header_texts(head, settings), 6);
-    header = FillBound(cuts.header)
+    header = FillBound(cuts[kHeader])
                  .slot(kHeaderLogo, value)
                  .slot(kHeaderLeft, value)
                  .slot(kHeaderCenter, value)
                  .slot(kHeaderRight, value)
                  .size();
   }
-  return FillBound(cuts.base)
+  return FillBound(cuts[kBase])
       .slot(kBaseTitle, times_size(head.title.size(), 6))
       .slot(kBaseHeader, header)
       .slot(kBaseBody, body)

@@ -8,9 +8,9 @@
 
 #include "document/document.hpp"
 #include "document/flat_document.hpp"
-#include "render/fills.hpp"
 #include "render/markup.hpp"
 #include "render/settings.hpp"
+#include "render/template_cut.hpp"
 
 namespace scrivlet::render {
 
@@ -25,23 +25,23 @@ struct PageParts {
 // At least the length of the page at any moment of its writing, apart from what files bring
 // (style sheets, embedded images) and from values that a fill searches again for placeholders
 // (where the pieces of a template give way to the plain fill).
-std::size_t page_size_bound(const document::Document& document, const fills::FillCuts& cuts,
-                            const RenderSettings& settings, TextCount count = TextCount::kStops);
-std::size_t page_size_bound(const document::FlatDocument& flat, const fills::FillCuts& cuts,
-                            const RenderSettings& settings, TextCount count = TextCount::kStops);
+std::size_t page_size_bound(const document::Document& document, const FillCuts& cuts, const RenderSettings& settings,
+                            TextCount count = TextCount::kStops);
+std::size_t page_size_bound(const document::FlatDocument& flat, const FillCuts& cuts, const RenderSettings& settings,
+                            TextCount count = TextCount::kStops);
 
 // The room reserved for a page made whole: the bound and a margin for what files bring.
-std::size_t page_room(const document::Document& document, const fills::FillCuts& cuts, const RenderSettings& settings,
+std::size_t page_room(const document::Document& document, const FillCuts& cuts, const RenderSettings& settings,
                       TextCount count = TextCount::kStops);
-std::size_t page_room(const document::FlatDocument& flat, const fills::FillCuts& cuts, const RenderSettings& settings,
+std::size_t page_room(const document::FlatDocument& flat, const FillCuts& cuts, const RenderSettings& settings,
                       TextCount count = TextCount::kStops);
 
 // At least the most that the page holds at once while it goes out in parts, each handed on
 // once `part` bytes have gathered after a top-level block (or a table's row, where nothing
 // written is needed again), apart from what files bring.
-std::size_t page_parts_bound(const document::Document& document, const fills::FillCuts& cuts,
-                             const RenderSettings& settings, std::size_t part, TextCount count = TextCount::kStops);
-std::size_t page_parts_bound(const document::FlatDocument& flat, const fills::FillCuts& cuts,
-                             const RenderSettings& settings, std::size_t part, TextCount count = TextCount::kStops);
+std::size_t page_parts_bound(const document::Document& document, const FillCuts& cuts, const RenderSettings& settings,
+                             std::size_t part, TextCount count = TextCount::kStops);
+std::size_t page_parts_bound(const document::FlatDocument& flat, const FillCuts& cuts, const RenderSettings& settings,
+                             std::size_t part, TextCount count = TextCount::kStops);
 
 }  // namespace scrivlet::render

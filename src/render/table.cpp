@@ -7,8 +7,8 @@
 #include "common/csv.hpp"
 #include "common/lines.hpp"
 #include "common/utf8.hpp"
-#include "render/fills.hpp"
 #include "render/inline.hpp"
+#include "render/template_kinds.hpp"
 
 namespace scrivlet::render {
 namespace {
@@ -143,9 +143,9 @@ void write_table_fill(PageText& page, const TemplateCut& cut, const document::Ta
   table_caption(caption_out, table.caption);
   write_fill(page, cut, [&](int slot, std::string& out) {
     switch (slot) {
-      case fills::kTableCaption: out += caption; break;
-      case fills::kTableHtml: append_table_element(out, table, after_row); break;
-      case fills::kTableData: append_escaped_html(out, table.data_source); break;
+      case kTableCaption: out += caption; break;
+      case kTableHtml: append_table_element(out, table, after_row); break;
+      case kTableData: append_escaped_html(out, table.data_source); break;
       default: break;
     }
   });

@@ -7,7 +7,7 @@
 
 #include "document/document.hpp"
 #include "render/markup.hpp"
-#include "render/template_cut.hpp"
+#include "render/page_text.hpp"
 
 namespace scrivlet::render {
 

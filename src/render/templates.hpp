@@ -11,22 +11,12 @@
 
 #include "render/assets.hpp"
 #include "render/settings.hpp"
+#include "render/template_kinds.hpp"
 
 namespace scrivlet::render {
 
-struct TemplateSet {
-  std::string base;
-  std::string layout;
-  std::string header;
-  std::string section;
-  std::string paragraph;
-  std::string list;
-  std::string figure;
-  std::string code_block;
-  std::string admonition;
-  std::string table;
-  bool operator==(const TemplateSet&) const = default;
-};
+// The ten template texts of a rendering.
+using TemplateSet = PerTemplate<std::string>;
 
 // The copies carried in the program, used when no template file can be read.
 const TemplateSet& builtin_templates();
@@ -35,15 +25,12 @@ const TemplateSet& builtin_templates();
 std::string load_template(const AssetResolver& assets, const std::string& configured, const std::string& fallback,
                           std::string_view builtin);
 
-// The ten templates of a rendering, in the order base, layout, header, section, paragraph,
-// list, figure, code_block, admonition, table.
+// The ten templates of a rendering, each from its configured file, else its default file(s),
+// else its built-in copy.
 TemplateSet load_template_set(const AssetResolver& assets, const RenderSettings& settings);
 
-// The code-block template's other file name, read after its default one.
-inline constexpr std::string_view kCodeBlockAlias = "SIDECAR/templates/code-block.html";
-
 // Every file load_template_set may read with these settings: each configured path and the
-// default one it falls back on, and the code-block template's other name.
+// default one it falls back on, and the other names of the default ones.
 std::vector<std::string> template_files(const RenderSettings& settings);
 
 // (placeholder, value)

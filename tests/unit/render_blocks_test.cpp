@@ -15,13 +15,13 @@ using testing::section;
 // Templates that show every placeholder's value between bars.
 TemplateSet bar_templates() {
   TemplateSet t;
-  t.section = "S[{LEVEL}|{ANCHOR}|{HLEVEL}|{SECNUM}|{TITLE}|{CONTENT}]";
-  t.paragraph = "P[{TEXT}]";
-  t.list = "L[{TAG}|{LIST_CLASS}|{ITEMS}|{CONTENT}]";
-  t.figure = "F[{SRC}|{ALT}|{WIDTH_ATTR}|{CAPTION}|{FIGURE_SRC}|{FIGURE_ALT}|{FIGURE_CAPTION}]";
-  t.code_block = "C[{CAPTION}|{LANGUAGE}|{CONTENT}|{CODE}]";
-  t.admonition = "A[{LEVEL}|{TITLE}|{CONTENT}]";
-  t.table = "T[{CAPTION}]";
+  t[TemplateKind::kSection] = "S[{LEVEL}|{ANCHOR}|{HLEVEL}|{SECNUM}|{TITLE}|{CONTENT}]";
+  t[TemplateKind::kParagraph] = "P[{TEXT}]";
+  t[TemplateKind::kList] = "L[{TAG}|{LIST_CLASS}|{ITEMS}|{CONTENT}]";
+  t[TemplateKind::kFigure] = "F[{SRC}|{ALT}|{WIDTH_ATTR}|{CAPTION}|{FIGURE_SRC}|{FIGURE_ALT}|{FIGURE_CAPTION}]";
+  t[TemplateKind::kCodeBlock] = "C[{CAPTION}|{LANGUAGE}|{CONTENT}|{CODE}]";
+  t[TemplateKind::kAdmonition] = "A[{LEVEL}|{TITLE}|{CONTENT}]";
+  t[TemplateKind::kTable] = "T[{CAPTION}]";
   return t;
 }
 

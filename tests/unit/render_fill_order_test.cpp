@@ -58,10 +58,10 @@ std::string list(const std::vector<ListItemNode>& items, bool bullet, const Temp
   if (!s.component_off("list_item")) {
     for (const auto& node : items) rendered += item(node, bullet && !node.children.empty());
   }
-  return tpl(t.list, {{"{TAG}", bullet ? "ul" : "ol"},
-                      {"{LIST_CLASS}", bullet ? "svt-bullet-list" : "svt-ordered-list"},
-                      {"{ITEMS}", rendered},
-                      {"{CONTENT}", ""}});
+  return tpl(t[TemplateKind::kList], {{"{TAG}", bullet ? "ul" : "ol"},
+                                      {"{LIST_CLASS}", bullet ? "svt-bullet-list" : "svt-ordered-list"},
+                                      {"{ITEMS}", rendered},
+                                      {"{CONTENT}", ""}});
 }
 
 std::string block(const Node& node, const TemplateSet& t, const RenderSettings& s, const AssetResolver& a) {
@@ -70,17 +70,18 @@ std::string block(const Node& node, const TemplateSet& t, const RenderSettings& 
     const std::string children = blocks(n->children, t, s, a);
     if (off("section")) return children;
     const unsigned heading = n->level >= 1 && n->level <= 4 ? n->level + 1u : 6u;
-    return tpl(t.section, {{"{LEVEL}", std::to_string(n->level)},
-                           {"{ANCHOR}", escape_html(section_anchor(*n))},
-                           {"{HLEVEL}", std::to_string(heading)},
-                           {"{SECNUM}", escape_html(n->number)},
-                           {"{TITLE}", escape_html(n->title)},
-                           {"{CONTENT}", children}});
+    return tpl(t[TemplateKind::kSection], {{"{LEVEL}", std::to_string(n->level)},
+                                           {"{ANCHOR}", escape_html(section_anchor(*n))},
+                                           {"{HLEVEL}", std::to_string(heading)},
+                                           {"{SECNUM}", escape_html(n->number)},
+                                           {"{TITLE}", escape_html(n->title)},
+                                           {"{CONTENT}", children}});
   }
   if (const auto* n = node.get_if<ParagraphNode>()) {
     if (off("paragraph")) return "";
     const bool lead = n->text.find('\n') != std::string::npos;
-    return tpl(t.paragraph, {{"{TEXT}", lead ? lead_in(n->text, true) : testing::inline_html(n->text)}});
+    return tpl(t[TemplateKind::kParagraph],
+               {{"{TEXT}", lead ? lead_in(n->text, true) : testing::inline_html(n->text)}});
   }
   if (const auto* n = node.get_if<BulletListNode>()) return off("bullet_list") ? "" : list(n->items, true, t, s);
   if (const auto* n = node.get_if<OrderedListNode>()) return off("ordered_list") ? "" : list(n->items, false, t, s);
@@ -92,23 +93,23 @@ std::string block(const Node& node, const TemplateSet& t, const RenderSettings& 
     const std::string width = n->width ? " style=\"max-width:" + escape_html(*n->width) + ";\"" : "";
     const std::string text = n->caption ? escape_html(*n->caption) : "";
     const std::string caption = n->caption ? "<figcaption class=\"svt-figure-caption\">" + text + "</figcaption>" : "";
-    return tpl(t.figure, {{"{SRC}", src},
-                          {"{ALT}", alt},
-                          {"{WIDTH_ATTR}", width},
-                          {"{CAPTION}", caption},
-                          {"{FIGURE_SRC}", src},
-                          {"{FIGURE_ALT}", alt},
-                          {"{FIGURE_CAPTION}", text}});
+    return tpl(t[TemplateKind::kFigure], {{"{SRC}", src},
+                                          {"{ALT}", alt},
+                                          {"{WIDTH_ATTR}", width},
+                                          {"{CAPTION}", caption},
+                                          {"{FIGURE_SRC}", src},
+                                          {"{FIGURE_ALT}", alt},
+                                          {"{FIGURE_CAPTION}", text}});
   }
   if (const auto* n = node.get_if<CodeBlockNode>()) {
     if (off("code_block")) return "";
     const std::string caption =
         n->caption ? "<div class=\"svt-codeblock-caption\">" + escape_html(*n->caption) + "</div>" : "";
     const std::string content = escape_html(n->content);
-    return tpl(t.code_block, {{"{CAPTION}", caption},
-                              {"{LANGUAGE}", n->language ? escape_html(*n->language) : "plain"},
-                              {"{CONTENT}", content},
-                              {"{CODE}", content}});
+    return tpl(t[TemplateKind::kCodeBlock], {{"{CAPTION}", caption},
+                                             {"{LANGUAGE}", n->language ? escape_html(*n->language) : "plain"},
+                                             {"{CONTENT}", content},
+                                             {"{CODE}", content}});
   }
   if (const auto* n = node.get_if<TableNode>()) {
     if (off("table")) return "";
@@ -116,13 +117,14 @@ std::string block(const Node& node, const TemplateSet& t, const RenderSettings& 
     HtmlOut caption_out{caption};
     table_caption(caption_out, n->caption);
     append_table_element(table, *n);
-    return tpl(t.table, {{"{CAPTION}", caption}, {"{TABLE}", table}, {"{DATA_SOURCE}", escape_html(n->data_source)}});
+    return tpl(t[TemplateKind::kTable],
+               {{"{CAPTION}", caption}, {"{TABLE}", table}, {"{DATA_SOURCE}", escape_html(n->data_source)}});
   }
   if (const auto* n = node.get_if<AdmonitionNode>()) {
     if (off("admonition")) return "";
     const std::string level = escape_html(unicode_lower(n->level));
     const std::string children = blocks(n->children, t, s, a);
-    return tpl(t.admonition,
+    return tpl(t[TemplateKind::kAdmonition],
                {{"{LEVEL}", level}, {"{CONTENT}", children}, {"{TITLE}", escape_html(admonition_title(*n))}});
   }
   return "";
@@ -143,10 +145,10 @@ std::string header(const Document& d, const TemplateSet& t, const RenderSettings
                                                     : get("HeaderRight").value_or(get("Version").value_or(""));
   const std::string logo = !s.header_logo.empty() ? s.header_logo : get("HeaderSvgSrc").value_or("");
   if (left.empty() && center.empty() && right.empty() && logo.empty()) return "";
-  return tpl(t.header, {{"{HEADER_SVG_SRC}", escape_html(embed_image_src(a, logo))},
-                        {"{HEADER_LEFT}", escape_html(left)},
-                        {"{HEADER_CENTER}", escape_html(center)},
-                        {"{HEADER_RIGHT}", escape_html(right)}});
+  return tpl(t[TemplateKind::kHeader], {{"{HEADER_SVG_SRC}", escape_html(embed_image_src(a, logo))},
+                                        {"{HEADER_LEFT}", escape_html(left)},
+                                        {"{HEADER_CENTER}", escape_html(center)},
+                                        {"{HEADER_RIGHT}", escape_html(right)}});
 }
 
 std::string page(const Document& d, const TemplateSet& t, const RenderSettings& s, const AssetResolver& a) {
@@ -156,38 +158,38 @@ std::string page(const Document& d, const TemplateSet& t, const RenderSettings& 
   std::string body = blocks(d.children, t, s, a);
   if (intro) body = testing::intro_html(d) + body;
   if (outline) {
-    body = tpl(t.layout, {{"{OUTLINE_TITLE}", s.outline_title.empty() ? "Outline" : s.outline_title},
-                          {"{OUTLINE}", testing::outline_html(d.children, s.outline_max_depth)},
-                          {"{CONTENT}", body},
-                          {"{BODY}", ""}});
+    body = tpl(t[TemplateKind::kLayout], {{"{OUTLINE_TITLE}", s.outline_title.empty() ? "Outline" : s.outline_title},
+                                          {"{OUTLINE}", testing::outline_html(d.children, s.outline_max_depth)},
+                                          {"{CONTENT}", body},
+                                          {"{BODY}", ""}});
   }
   const std::string head = with_header ? header(d, t, s, a) : "";
   const auto css = [&](const std::string& path) { return css_style_block(a, path); };
   const std::string reset = css(s.css.reset), variables = css(s.css.variables), layout = css(s.css.layout),
                     blocks_css = css(s.css.blocks), header_css = css(s.css.header);
   const std::string cover = s.css.cover.empty() ? "" : css(s.css.cover);
-  return tpl(t.base, {{"{TITLE}", escape_html(d.title)},
-                      {"{HEADER}", head},
-                      {"{BODY}", body},
-                      {"{COVER}", ""},
-                      {"{CSS_RESET}", reset},
-                      {"{CSS_VARIABLES}", variables},
-                      {"{CSS_LAYOUT}", layout},
-                      {"{CSS_BLOCKS}", blocks_css},
-                      {"{CSS_HEADER}", header_css},
-                      {"{CSS_COVER}", cover},
-                      {"{CSS}", ""},
-                      {"{HEADER_SVG_CSS}", ""},
-                      {"{LAYOUT_CSS}", ""},
-                      {"{COVER_CSS}", ""},
-                      {"{SECTION_CSS}", ""},
-                      {"{PARAGRAPH_CSS}", ""},
-                      {"{LIST_CSS}", ""},
-                      {"{FIGURE_CSS}", ""},
-                      {"{CODE_BLOCK_CSS}", ""},
-                      {"{ADMONITION_CSS}", ""},
-                      {"{TABLE_CSS}", ""},
-                      {"{SCRIPTS}", ""}});
+  return tpl(t[TemplateKind::kBase], {{"{TITLE}", escape_html(d.title)},
+                                      {"{HEADER}", head},
+                                      {"{BODY}", body},
+                                      {"{COVER}", ""},
+                                      {"{CSS_RESET}", reset},
+                                      {"{CSS_VARIABLES}", variables},
+                                      {"{CSS_LAYOUT}", layout},
+                                      {"{CSS_BLOCKS}", blocks_css},
+                                      {"{CSS_HEADER}", header_css},
+                                      {"{CSS_COVER}", cover},
+                                      {"{CSS}", ""},
+                                      {"{HEADER_SVG_CSS}", ""},
+                                      {"{LAYOUT_CSS}", ""},
+                                      {"{COVER_CSS}", ""},
+                                      {"{SECTION_CSS}", ""},
+                                      {"{PARAGRAPH_CSS}", ""},
+                                      {"{LIST_CSS}", ""},
+                                      {"{FIGURE_CSS}", ""},
+                                      {"{CODE_BLOCK_CSS}", ""},
+                                      {"{ADMONITION_CSS}", ""},
+                                      {"{TABLE_CSS}", ""},
+                                      {"{SCRIPTS}", ""}});
 }
 
 }  // namespace literal
@@ -307,8 +309,10 @@ class RandomPages {
 
   TemplateSet templates() {
     const TemplateSet& b = builtin_templates();
-    return {tmpl(b.base), tmpl(b.layout), tmpl(b.header),     tmpl(b.section),    tmpl(b.paragraph),
-            tmpl(b.list), tmpl(b.figure), tmpl(b.code_block), tmpl(b.admonition), tmpl(b.table)};
+    return {tmpl(b[TemplateKind::kBase]),    tmpl(b[TemplateKind::kLayout]),    tmpl(b[TemplateKind::kHeader]),
+            tmpl(b[TemplateKind::kSection]), tmpl(b[TemplateKind::kParagraph]), tmpl(b[TemplateKind::kList]),
+            tmpl(b[TemplateKind::kFigure]),  tmpl(b[TemplateKind::kCodeBlock]), tmpl(b[TemplateKind::kAdmonition]),
+            tmpl(b[TemplateKind::kTable])};
   }
 
   RenderSettings settings() {

@@ -209,11 +209,11 @@ TEST(RenderHtml, EveryNodeKindWithBuiltinTemplatesAndDefaults) {
 // Small templates that show where each part of the page went.
 TemplateSet marker_templates() {
   TemplateSet t = builtin_templates();
-  t.base =
+  t[TemplateKind::kBase] =
       "T[{TITLE}]H[{HEADER}]B[{BODY}]C[{CSS_RESET}|{CSS_VARIABLES}|{CSS_LAYOUT}|{CSS_BLOCKS}|{CSS_HEADER}|{CSS_COVER}]";
-  t.layout = "L[{OUTLINE_TITLE}|{OUTLINE}|{CONTENT}]";
-  t.header = "R[{HEADER_SVG_SRC}|{HEADER_LEFT}|{HEADER_CENTER}|{HEADER_RIGHT}]";
-  t.paragraph = "P[{TEXT}]";
+  t[TemplateKind::kLayout] = "L[{OUTLINE_TITLE}|{OUTLINE}|{CONTENT}]";
+  t[TemplateKind::kHeader] = "R[{HEADER_SVG_SRC}|{HEADER_LEFT}|{HEADER_CENTER}|{HEADER_RIGHT}]";
+  t[TemplateKind::kParagraph] = "P[{TEXT}]";
   return t;
 }
 
@@ -447,11 +447,11 @@ TEST(FlatPage, IsTheTreesPageOnRandomDocuments) {
       {"defaults", [](TemplateSet&, RenderSettings&) {}},
       {"repeated and missing slots",
        [](TemplateSet& t, RenderSettings& s) {
-         t.section = "<s>{TITLE}{CONTENT}{SECNUM}{CONTENT}{ANCHOR}{LEVEL}{HLEVEL}</s>";
-         t.list = "<{TAG} class={LIST_CLASS}>{ITEMS}{ITEMS}</{TAG}>";
-         t.paragraph = "{TEXT}|{TEXT}";
-         t.layout = "{OUTLINE}{CONTENT}{OUTLINE_TITLE}{OUTLINE}";
-         t.base = "{TITLE}{BODY}{HEADER}{BODY}";
+         t[TemplateKind::kSection] = "<s>{TITLE}{CONTENT}{SECNUM}{CONTENT}{ANCHOR}{LEVEL}{HLEVEL}</s>";
+         t[TemplateKind::kList] = "<{TAG} class={LIST_CLASS}>{ITEMS}{ITEMS}</{TAG}>";
+         t[TemplateKind::kParagraph] = "{TEXT}|{TEXT}";
+         t[TemplateKind::kLayout] = "{OUTLINE}{CONTENT}{OUTLINE_TITLE}{OUTLINE}";
+         t[TemplateKind::kBase] = "{TITLE}{BODY}{HEADER}{BODY}";
          s.header_left = "{metadata.author}";
        }},
       {"sections off", [](TemplateSet&, RenderSettings& s) { s.components["section"] = false; }},
@@ -518,28 +518,33 @@ TEST(FlatPage, GoesOutInPartsOnlyWhereNothingWrittenIsNeededAgain) {
       {"a \"{\" in the outline title", plain, [](TemplateSet&, RenderSettings& s) { s.outline_title = "{TOC}"; },
        false},
       {"a \"{\" in the paragraph template's text", plain,
-       [](TemplateSet& t, RenderSettings&) { t.paragraph = "{TEXT}{"; }, false},
+       [](TemplateSet& t, RenderSettings&) { t[TemplateKind::kParagraph] = "{TEXT}{"; }, false},
       {"a \"{\" in the list template's text", plain,
-       [](TemplateSet& t, RenderSettings&) { t.list = "<{TAG}>{ITEMS}{X}</{TAG}>"; }, false},
+       [](TemplateSet& t, RenderSettings&) { t[TemplateKind::kList] = "<{TAG}>{ITEMS}{X}</{TAG}>"; }, false},
       // A section's fill ends before the page is handed on: it may copy or drop its content.
       {"the section's content twice", plain,
-       [](TemplateSet& t, RenderSettings&) { t.section = "<s>{CONTENT}{CONTENT}</s>"; }, true},
-      {"the section's content nowhere", plain, [](TemplateSet& t, RenderSettings&) { t.section = "<s>{TITLE}</s>"; },
-       true},
+       [](TemplateSet& t, RenderSettings&) { t[TemplateKind::kSection] = "<s>{CONTENT}{CONTENT}</s>"; }, true},
+      {"the section's content nowhere", plain,
+       [](TemplateSet& t, RenderSettings&) { t[TemplateKind::kSection] = "<s>{TITLE}</s>"; }, true},
       {"a \"{\" in the section template's text", plain,
-       [](TemplateSet& t, RenderSettings&) { t.section = "<s>{{CONTENT}</s>"; }, false},
+       [](TemplateSet& t, RenderSettings&) { t[TemplateKind::kSection] = "<s>{{CONTENT}</s>"; }, false},
       {"the layout's content twice", plain,
-       [](TemplateSet& t, RenderSettings&) { t.layout = "{OUTLINE}{CONTENT}{CONTENT}"; }, false},
-      {"the layout's content nowhere", plain, [](TemplateSet& t, RenderSettings&) { t.layout = "{OUTLINE}"; }, false},
+       [](TemplateSet& t, RenderSettings&) { t[TemplateKind::kLayout] = "{OUTLINE}{CONTENT}{CONTENT}"; }, false},
+      {"the layout's content nowhere", plain,
+       [](TemplateSet& t, RenderSettings&) { t[TemplateKind::kLayout] = "{OUTLINE}"; }, false},
       // A value that stands again after the content is written again, its first copy gone.
       {"a section slot on both sides of the content", plain,
-       [](TemplateSet& t, RenderSettings&) { t.section = "<s>{TITLE}{ANCHOR}{CONTENT}{TITLE}{ANCHOR}</s>"; }, true},
+       [](TemplateSet& t, RenderSettings&) {
+         t[TemplateKind::kSection] = "<s>{TITLE}{ANCHOR}{CONTENT}{TITLE}{ANCHOR}</s>";
+       },
+       true},
       {"the layout's outline on both sides of the content", plain,
-       [](TemplateSet& t, RenderSettings&) { t.layout = "{OUTLINE}{CONTENT}{OUTLINE}"; }, true},
-      {"the base's body twice", plain, [](TemplateSet& t, RenderSettings&) { t.base = "{BODY}{BODY}"; }, false},
+       [](TemplateSet& t, RenderSettings&) { t[TemplateKind::kLayout] = "{OUTLINE}{CONTENT}{OUTLINE}"; }, true},
+      {"the base's body twice", plain, [](TemplateSet& t, RenderSettings&) { t[TemplateKind::kBase] = "{BODY}{BODY}"; },
+       false},
       {"a base value that opens a placeholder", plain,
        [](TemplateSet& t, RenderSettings& s) {
-         t.base = "{TITLE}{HEADER}CSS}{BODY}";
+         t[TemplateKind::kBase] = "{TITLE}{HEADER}CSS}{BODY}";
          s.header_enabled = false;
        },
        true},

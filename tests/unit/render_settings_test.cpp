@@ -43,12 +43,12 @@ TEST(RenderSettings, RenderBlockLineReader) {
        "render:\n  templates:\n    base: \"a.html\"\n    layout: 'b.html'\n    section: \"c.html'\n"
        "    list: \"\"\n    figure: \"\n    table:  ' x ' \n",
        [](RenderSettings& h) {
-         h.templates.base = "a.html";
-         h.templates.layout = "b.html";
-         h.templates.section = "\"c.html'";
-         h.templates.list = "";
-         h.templates.figure = "\"";
-         h.templates.table = " x ";
+         h.templates[TemplateKind::kBase] = "a.html";
+         h.templates[TemplateKind::kLayout] = "b.html";
+         h.templates[TemplateKind::kSection] = "\"c.html'";
+         h.templates[TemplateKind::kList] = "";
+         h.templates[TemplateKind::kFigure] = "\"";
+         h.templates[TemplateKind::kTable] = " x ";
        }},
       {"colons in the value", "render:\n  header:\n    logo: data:image/png;base64,AA==\n",
        [](RenderSettings& h) { h.header_logo = "data:image/png;base64,AA=="; }},
@@ -92,7 +92,8 @@ TEST(RenderSettings, RenderBlockLineReader) {
        "    variables: v\n    layout: l\n    blocks: b\n    header: h\n    cover: c\n  outline:\n    title: T\n"
        "    enabled: on\n  cover:\n    enabled: yes\n  header:\n    enabled: TRUE\n",
        [](RenderSettings& h) {
-         h.templates = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"};
+         int n = 0;
+         for (std::string& path : h.templates) path = std::to_string(++n);
          h.css = {"r", "v", "l", "b", "h", "c"};
          h.outline_title = "T";
          h.outline_enabled = true;
@@ -109,7 +110,7 @@ TEST(RenderSettings, RenderBlockLineReader) {
 
 TEST(RenderSettings, DefaultsAndComponentLookup) {
   const RenderSettings defaults;
-  EXPECT_EQ(defaults.templates.code_block, "SIDECAR/templates/code_block.html");
+  EXPECT_EQ(defaults.templates[TemplateKind::kCodeBlock], "SIDECAR/templates/code_block.html");
   EXPECT_EQ(defaults.css.header, "SIDECAR/css/header.css");
   EXPECT_EQ(defaults.css.cover, "");
   RenderSettings hints = parse_render_settings("render:\n  components:\n    Outline:\n      enabled: false\n");

@@ -75,14 +75,14 @@ Document dense_document() {
 // Templates that stand their slots several times, or not at all.
 TemplateSet repeating_templates() {
   TemplateSet t = builtin_templates();
-  t.section = "<s>{TITLE}{TITLE}{CONTENT}{CONTENT}{ANCHOR}</s>";
-  t.paragraph = "{TEXT}|{TEXT}|{TEXT}";
-  t.list = "<{TAG}>{ITEMS}{ITEMS}</{TAG}>";
-  t.admonition = "<a>{TITLE}</a>";  // the content stands nowhere, but is written before it is dropped
-  t.layout = "{OUTLINE}{CONTENT}{OUTLINE}{CONTENT}";
-  t.base = "{TITLE}{HEADER}{HEADER}{BODY}";
-  t.code_block = "{CONTENT}{CODE}{CONTENT}";
-  t.table = "{TABLE}{TABLE}{DATA_SOURCE}";
+  t[TemplateKind::kSection] = "<s>{TITLE}{TITLE}{CONTENT}{CONTENT}{ANCHOR}</s>";
+  t[TemplateKind::kParagraph] = "{TEXT}|{TEXT}|{TEXT}";
+  t[TemplateKind::kList] = "<{TAG}>{ITEMS}{ITEMS}</{TAG}>";
+  t[TemplateKind::kAdmonition] = "<a>{TITLE}</a>";  // the content stands nowhere, but is written before it is dropped
+  t[TemplateKind::kLayout] = "{OUTLINE}{CONTENT}{OUTLINE}{CONTENT}";
+  t[TemplateKind::kBase] = "{TITLE}{HEADER}{HEADER}{BODY}";
+  t[TemplateKind::kCodeBlock] = "{CONTENT}{CODE}{CONTENT}";
+  t[TemplateKind::kTable] = "{TABLE}{TABLE}{DATA_SOURCE}";
   return t;
 }
 
@@ -122,7 +122,7 @@ void expect_page_within_bound(const char* name, const Source& source, const Temp
     settings.outline_enabled = outline;
     settings.header_left = "{metadata.author}";
     testing::MemoryAssetResolver assets;
-    const fills::FillCuts cuts(templates);
+    const FillCuts cuts(templates);
     const std::string page = render_document(source, templates, settings, assets);
     const std::size_t bound = page_size_bound(source, cuts, settings);
     EXPECT_LE(page.size(), bound) << name;
@@ -154,7 +154,7 @@ TEST(PageSizeBound, HoldsAtEveryMomentOfWriting) {
       {"empty block templates", long_document(5),
        [] {
          TemplateSet t;
-         t.base = builtin_templates().base;
+         t[TemplateKind::kBase] = builtin_templates()[TemplateKind::kBase];
          return t;
        }()},
   };
@@ -201,14 +201,14 @@ TEST(PagePartsBound, HoldsForEveryPartAndTheBufferNeverMoves) {
         settings.outline_enabled = outline;
         settings.header_left = "{metadata.author}";
         testing::MemoryAssetResolver assets;  // no style sheets: files bring nothing
-        const fills::FillCuts cuts(templates);
+        const FillCuts cuts(templates);
         for (const std::size_t part : {std::size_t{1}, std::size_t{4096}}) {
           const std::size_t bound = page_parts_bound(*flat, cuts, settings, part);
           EXPECT_LE(bound, page_parts_bound(*flat, cuts, settings, part, TextCount::kWorstCase));
           PointerSink sink;
           Page(*flat, templates, settings).write(sink, assets, part);
           // The layout of the repeating templates holds its content twice: made whole.
-          if (outline && templates.layout == repeating_templates().layout) {
+          if (outline && templates[TemplateKind::kLayout] == repeating_templates()[TemplateKind::kLayout]) {
             EXPECT_EQ(sink.parts.size(), 1u);
             continue;
           }
@@ -257,16 +257,16 @@ TEST(PageSizeBound, HoldsForEveryKindWithEachOptionalFieldAbsentEmptyOrPresent) 
     }
     return text;
   };
-  repeated.base = builtin_templates().base;
-  repeated.layout = builtin_templates().layout;
-  repeated.header = thrice(fills::kHeader);
-  repeated.section = thrice(fills::kSection);
-  repeated.paragraph = thrice(fills::kParagraph);
-  repeated.list = thrice(fills::kList);
-  repeated.figure = thrice(fills::kFigure);
-  repeated.code_block = thrice(fills::kCodeBlock);
-  repeated.admonition = thrice(fills::kAdmonition);
-  repeated.table = thrice(fills::kTable);
+  repeated[TemplateKind::kBase] = builtin_templates()[TemplateKind::kBase];
+  repeated[TemplateKind::kLayout] = builtin_templates()[TemplateKind::kLayout];
+  repeated[TemplateKind::kHeader] = thrice(kHeaderSlots);
+  repeated[TemplateKind::kSection] = thrice(kSectionSlots);
+  repeated[TemplateKind::kParagraph] = thrice(kParagraphSlots);
+  repeated[TemplateKind::kList] = thrice(kListSlots);
+  repeated[TemplateKind::kFigure] = thrice(kFigureSlots);
+  repeated[TemplateKind::kCodeBlock] = thrice(kCodeBlockSlots);
+  repeated[TemplateKind::kAdmonition] = thrice(kAdmonitionSlots);
+  repeated[TemplateKind::kTable] = thrice(kTableSlots);
   expect_page_within_bound("every kind, repeated slots", doc, repeated);
   expect_page_within_bound("every kind, built-in templates", doc, builtin_templates());
 }
@@ -285,17 +285,17 @@ TEST(PageSizeBound, CountsTheMarkupAroundEmptyFieldsInFull) {
   }
   doc.children.push_back(std::move(s));
   TemplateSet t;
-  t.base = "{BODY}";
-  t.section = "{CONTENT}";
+  t[TemplateKind::kBase] = "{BODY}";
+  t[TemplateKind::kSection] = "{CONTENT}";
   std::string figure, code, table;
   for (int k = 0; k < 10; ++k) {
     figure += "{CAPTION}{WIDTH_ATTR}";
     code += "{CAPTION}{LANGUAGE}";
     table += "{CAPTION}{TABLE}";
   }
-  t.figure = figure;
-  t.code_block = code;
-  t.table = table;
+  t[TemplateKind::kFigure] = figure;
+  t[TemplateKind::kCodeBlock] = code;
+  t[TemplateKind::kTable] = table;
   RenderSettings settings;
   settings.outline_enabled = false;
   settings.header_enabled = false;
@@ -303,7 +303,7 @@ TEST(PageSizeBound, CountsTheMarkupAroundEmptyFieldsInFull) {
   testing::MemoryAssetResolver assets;
   const std::string page = render_document(doc, t, settings, assets);
   EXPECT_GT(page.size(), std::size_t{100'000});
-  EXPECT_LE(page.size(), page_size_bound(doc, fills::FillCuts(t), settings));
+  EXPECT_LE(page.size(), page_size_bound(doc, FillCuts(t), settings));
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ std::string render_table(const document::TableNode& table, const TemplateSet& te
 
 std::string table_html(const std::string& data, std::optional<std::vector<std::string>> columns) {
   TemplateSet templates;
-  templates.table = "{TABLE}";
+  templates[TemplateKind::kTable] = "{TABLE}";
   return render_table(document::TableNode{data, std::nullopt, std::move(columns), std::nullopt, "t"}, templates);
 }
 
@@ -51,7 +51,7 @@ TEST(RenderTable, HeadAndBodyShapes) {
 TEST(RenderTable, FillsCaptionTableAndDataSourceInOrder) {
   const std::string table = without_head("<tr><td>1</td></tr>");
   TemplateSet templates;
-  templates.table = "[{CAPTION}]({TABLE})<{DATA_SOURCE}>";
+  templates[TemplateKind::kTable] = "[{CAPTION}]({TABLE})<{DATA_SOURCE}>";
   document::TableNode node{"1\n\n", std::nullopt, std::nullopt, std::nullopt, "t"};
   EXPECT_EQ(render_table(node, templates), "[](" + table + ")<1\n\n>");
   node.caption = "";

@@ -2,6 +2,7 @@
 
 #include <random>
 
+#include "render/page_text.hpp"
 #include "render/template_cut.hpp"
 
 namespace scrivlet::render {

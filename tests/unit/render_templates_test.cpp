@@ -22,8 +22,10 @@ TEST(BuiltinTemplates, AreTheSampleProjectsTemplatesWithoutTheirFinalLineFeed) {
     return text;
   };
   const std::pair<const std::string*, std::string> copies[] = {
-      {&b.header, "header"}, {&b.section, "section"},       {&b.paragraph, "paragraph"},   {&b.list, "list"},
-      {&b.figure, "figure"}, {&b.code_block, "code_block"}, {&b.admonition, "admonition"}, {&b.table, "table"},
+      {&b[TemplateKind::kHeader], "header"},         {&b[TemplateKind::kSection], "section"},
+      {&b[TemplateKind::kParagraph], "paragraph"},   {&b[TemplateKind::kList], "list"},
+      {&b[TemplateKind::kFigure], "figure"},         {&b[TemplateKind::kCodeBlock], "code_block"},
+      {&b[TemplateKind::kAdmonition], "admonition"}, {&b[TemplateKind::kTable], "table"},
   };
   for (const auto& [text, name] : copies) EXPECT_EQ(*text, sample(name)) << name;
 
@@ -31,9 +33,9 @@ TEST(BuiltinTemplates, AreTheSampleProjectsTemplatesWithoutTheirFinalLineFeed) {
   const std::string after_cover = " svt-after-cover";
   ASSERT_NE(layout.find(after_cover), std::string::npos);
   layout.erase(layout.find(after_cover), after_cover.size());
-  EXPECT_EQ(b.layout, layout);
+  EXPECT_EQ(b[TemplateKind::kLayout], layout);
 
-  EXPECT_EQ(b.base,
+  EXPECT_EQ(b[TemplateKind::kBase],
             "<!doctype html>\n<html lang=\"en\">\n<head>\n  <meta charset=\"utf-8\"/>\n  <meta name=\"viewport\" "
             "content=\"width=device-width, initial-scale=1\"/>\n  <title>{TITLE}</title>\n  {CSS_RESET}\n"
             "  {CSS_VARIABLES}\n  {CSS_LAYOUT}\n  {CSS_BLOCKS}\n  {CSS_HEADER}\n  {CSS_COVER}\n</head>\n<body>\n"
@@ -159,19 +161,19 @@ TEST_F(TemplateFiles, TemplateSetUsesSettingsDefaultsAndTheHyphenatedCodeBlockNa
   testing::put("SIDECAR/templates/base.html", "base file");
   testing::put("my/table.html", "my table");
   RenderSettings settings;
-  settings.templates.base = "my/missing.html";
-  settings.templates.table = "my/table.html";
+  settings.templates[TemplateKind::kBase] = "my/missing.html";
+  settings.templates[TemplateKind::kTable] = "my/table.html";
   TemplateSet expected = builtin_templates();
-  expected.base = "base file";
-  expected.table = "my table";
-  expected.code_block = "hyphen";
+  expected[TemplateKind::kBase] = "base file";
+  expected[TemplateKind::kTable] = "my table";
+  expected[TemplateKind::kCodeBlock] = "hyphen";
   EXPECT_EQ(load_template_set(fs, settings), expected);
 
   testing::put("SIDECAR/templates/code_block.html", "underscore");
-  EXPECT_EQ(load_template_set(fs, settings).code_block, "underscore");
+  EXPECT_EQ(load_template_set(fs, settings)[TemplateKind::kCodeBlock], "underscore");
   testing::put("my/code.html", "configured");
-  settings.templates.code_block = "my/code.html";
-  EXPECT_EQ(load_template_set(fs, settings).code_block, "configured");
+  settings.templates[TemplateKind::kCodeBlock] = "my/code.html";
+  EXPECT_EQ(load_template_set(fs, settings)[TemplateKind::kCodeBlock], "configured");
 }
 
 TEST_F(TemplateFiles, StyleBlocks) {
@@ -190,7 +192,7 @@ TEST_F(TemplateFiles, StyleBlocks) {
 TEST(TemplateLookup, ReadsInTableOrderAndTriesTheConfiguredPathFirst) {
   testing::MemoryAssetResolver assets;
   RenderSettings settings;
-  settings.templates.header = settings.templates.base;
+  settings.templates[TemplateKind::kHeader] = settings.templates[TemplateKind::kBase];
   (void)load_template_set(assets, settings);
   const std::vector<std::string> expected = {
       "SIDECAR/templates/base.html",       "SIDECAR/templates/base.html",       "SIDECAR/templates/layout.html",
