@@ -117,6 +117,9 @@ class BaseDirectoryFiles final : public render::AssetResolver {
   Result<std::string> read_bytes(const std::string& path) const override {
     return files_.read_bytes(in_base_directory(plan_, path));
   }
+  std::optional<std::size_t> size_of(const std::string& path) const override {
+    return files_.size_of(in_base_directory(plan_, path));
+  }
 
  private:
   const BuildPlan& plan_;

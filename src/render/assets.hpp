@@ -2,6 +2,8 @@
 // How the renderer reads files: every template, style sheet, settings file and image
 // goes through an AssetResolver, so that rendering can be tried on in-memory files.
 
+#include <cstddef>
+#include <optional>
 #include <string>
 
 #include "common/error.hpp"
@@ -15,6 +17,9 @@ class AssetResolver {
   virtual Result<std::string> read_text(const std::string& path) const = 0;
   // The whole file as bytes.
   virtual Result<std::string> read_bytes(const std::string& path) const = 0;
+  // How many bytes read_bytes would give, where that can be told without reading the file;
+  // none where it cannot (what a size bound then leaves to its margin).
+  virtual std::optional<std::size_t> size_of(const std::string&) const { return std::nullopt; }
 };
 
 // Reads regular files by path, unchanged, relative to the current directory (links followed);
@@ -23,6 +28,7 @@ class FsAssetResolver final : public AssetResolver {
  public:
   Result<std::string> read_text(const std::string& path) const override;
   Result<std::string> read_bytes(const std::string& path) const override;
+  std::optional<std::size_t> size_of(const std::string& path) const override;
 };
 
 }  // namespace scrivlet::render

@@ -1,30 +1,49 @@
 #include "render/image.hpp"
 
+#include <algorithm>
+
+#include "common/saturating.hpp"
 #include "common/utf8.hpp"
+#include "render/inline.hpp"
 
 namespace scrivlet::render {
 
-std::string base64_encode(std::string_view bytes) {
+namespace {
+
+// Appends the Base64 of bytes to out, which grows once.
+void append_base64(std::string& out, std::string_view bytes) {
   static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  out.reserve((bytes.size() + 2) / 3 * 4);
+  std::size_t at = out.size();
+  out.resize(at + (bytes.size() + 2) / 3 * 4);
+  char* to = out.data();
   std::size_t i = 0;
   const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(bytes[k]); };
   for (; i + 3 <= bytes.size(); i += 3) {
     const unsigned n = (byte(i) << 16) | (byte(i + 1) << 8) | byte(i + 2);
-    out += kAlphabet[(n >> 18) & 63];
-    out += kAlphabet[(n >> 12) & 63];
-    out += kAlphabet[(n >> 6) & 63];
-    out += kAlphabet[n & 63];
+    to[at++] = kAlphabet[(n >> 18) & 63];
+    to[at++] = kAlphabet[(n >> 12) & 63];
+    to[at++] = kAlphabet[(n >> 6) & 63];
+    to[at++] = kAlphabet[n & 63];
   }
   const std::size_t rest = bytes.size() - i;
   if (rest > 0) {
     const unsigned n = (byte(i) << 16) | (rest == 2 ? byte(i + 1) << 8 : 0);
-    out += kAlphabet[(n >> 18) & 63];
-    out += kAlphabet[(n >> 12) & 63];
-    out += rest == 2 ? kAlphabet[(n >> 6) & 63] : '=';
-    out += '=';
+    to[at++] = kAlphabet[(n >> 18) & 63];
+    to[at++] = kAlphabet[(n >> 12) & 63];
+    to[at++] = rest == 2 ? kAlphabet[(n >> 6) & 63] : '=';
+    to[at++] = '=';
   }
+}
+
+constexpr std::string_view kDataScheme = "data:";
+constexpr std::string_view kBase64Mark = ";base64,";
+constexpr std::size_t kLongestMediaType = std::string_view("application/octet-stream").size();
+
+}  // namespace
+
+std::string base64_encode(std::string_view bytes) {
+  std::string out;
+  append_base64(out, bytes);
   return out;
 }
 
@@ -49,11 +68,34 @@ std::string embed_image_src(const AssetResolver& assets, const std::string& sour
   if (!names_local_file(source)) return source;
   const auto bytes = assets.read_bytes(source);
   if (!bytes) return source;
-  std::string uri = "data:";
+  std::string uri(kDataScheme);
   uri += mime_from_path(source);
-  uri += ";base64,";
-  uri += base64_encode(*bytes);
+  uri += kBase64Mark;
+  append_base64(uri, *bytes);
   return uri;
+}
+
+void append_image_src(std::string& out, const AssetResolver& assets, const std::string& source) {
+  if (names_local_file(source)) {
+    if (const auto bytes = assets.read_bytes(source)) {
+      // A data: URI holds nothing to escape.
+      out += kDataScheme;
+      out += mime_from_path(source);
+      out += kBase64Mark;
+      return append_base64(out, *bytes);
+    }
+  }
+  append_escaped_html(out, source);
+}
+
+std::size_t image_src_bound(const AssetResolver& assets, const std::string& source) {
+  // Escaping makes at most six bytes of one.
+  const std::size_t plain = times_size(source.size(), 6);
+  if (!names_local_file(source)) return plain;
+  const auto size = assets.size_of(source);
+  if (!size) return plain;
+  const std::size_t encoded = times_size(add_sizes(*size, 2) / 3, 4);
+  return std::max(plain, add_sizes(encoded, kDataScheme.size() + kLongestMediaType + kBase64Mark.size()));
 }
 
 }  // namespace scrivlet::render

@@ -1,6 +1,7 @@
 #pragma once
 // Images embedded into the page as data: URIs.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -21,5 +22,11 @@ bool names_local_file(std::string_view source);
 // The src of an image element: a data: URI for a readable local file; the source as
 // written when it is empty, already a data:/http:/https: URI, or cannot be read.
 std::string embed_image_src(const AssetResolver& assets, const std::string& source);
+// The same escaped for an attribute, appended to out: the image is encoded straight into place,
+// never held encoded beside it.
+void append_image_src(std::string& out, const AssetResolver& assets, const std::string& source);
+// At least the length of what append_image_src appends, from the file's size where the
+// resolver can tell it.
+std::size_t image_src_bound(const AssetResolver& assets, const std::string& source);
 
 }  // namespace scrivlet::render

@@ -1,38 +1,36 @@
 #pragma once
 // The HTML that block rendering writes besides the templates' own text, each fragment written in
-// one place: the values of every fill and the markup of list items and tables. Each writer
-// works on an output that either appends the HTML (HtmlOut) or only adds up a bound of its
-// length (CountOut), so that the page's size bound is taken from the writers themselves and
-// cannot drift from them.
+// one place: the values of every fill, the markup of list items, the document intro and section
+// anchors. Each writer works on an output that either appends the HTML (HtmlOut) or only adds up
+// a bound of its length and of the placeholders it holds (CountOut), so that the page's size
+// bound is taken from the writers themselves and cannot drift from them.
 
 #include <algorithm>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
-#include <limits>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
+#include "common/lines.hpp"
+#include "common/saturating.hpp"
 #include "document/document.hpp"
 #include "document/walk.hpp"
+#include "render/assets.hpp"
+#include "render/image.hpp"
 #include "render/inline.hpp"
-#include "render/outline.hpp"
+#include "render/template_cut.hpp"
 #include "render/template_kinds.hpp"
 
 namespace scrivlet::render {
 
-// Sums and products that stop at the largest size instead of wrapping.
-inline std::size_t add_sizes(std::size_t a, std::size_t b) {
-  return a > std::numeric_limits<std::size_t>::max() - b ? std::numeric_limits<std::size_t>::max() : a + b;
-}
-inline std::size_t times_size(std::size_t a, std::size_t b) {
-  return b != 0 && a > std::numeric_limits<std::size_t>::max() / b ? std::numeric_limits<std::size_t>::max() : a * b;
-}
-
 // How a bound takes a text that the inline pass writes (a paragraph's, a list item's): by the
-// bytes where the pass can make entities and links, which reads every such text; or at the
-// most the pass can make of any byte, which reads none of them but is some ten times as large.
+// bytes where the pass can make entities and links, and by the placeholders every text holds,
+// which reads every text; or at the most the pass can make of any byte, which reads none of
+// them but is some ten times as large, and holds only where no text holds a "{".
 enum class TextCount { kStops, kWorstCase };
 
 // Appends the HTML.
@@ -49,24 +47,49 @@ struct HtmlOut {
   }
 };
 
-// Adds up at least the length of the HTML, without writing it.
+// A bound of a text: at least its length, and at least what it holds of the placeholders of the
+// rendering.
+struct Measure {
+  std::size_t size = 0;
+  Tally tally;
+
+  void add(const Measure& other, std::size_t times = 1) {
+    size = add_sizes(size, times_size(other.size, times));
+    tally.append(other.tally, times);
+  }
+};
+
+// Adds up a Measure of the HTML without writing it; the placeholders only where it is given
+// their names (every text read), else none (no text holds a "{").
 struct CountOut {
   TextCount count = TextCount::kStops;
-  std::size_t size = 0;
+  const SlotNames* names = nullptr;
+  Measure measure;
 
-  void literal(std::string_view s) { size = add_sizes(size, s.size()); }
-  // Escaping makes at most six bytes of one.
-  void escaped(std::string_view s) { escaped_size(s.size()); }
+  void literal(std::string_view s) {
+    add(s.size());
+    see(s);
+  }
+  // Escaping makes at most six bytes of one, and neither makes nor breaks a placeholder.
+  void escaped(std::string_view s) {
+    escaped_size(s.size());
+    see(s);
+  }
+  // A link shows its address twice, so a placeholder in it stands twice.
   void inline_text(std::string_view s) {
-    size = add_sizes(
-        size, count == TextCount::kStops ? inline_size_bound(s) : times_size(s.size(), inline_bytes_bound_per_byte()));
+    add(count == TextCount::kStops ? inline_size_bound(s) : times_size(s.size(), inline_bytes_bound_per_byte()));
+    see(s, 2);
   }
   void number(unsigned value) {
-    for (size = add_sizes(size, 1); value >= 10; value /= 10) size = add_sizes(size, 1);
+    for (add(1); value >= 10; value /= 10) add(1);
   }
-  // A text of `bytes` bytes, escaped.
-  void escaped_size(std::size_t bytes) { size = add_sizes(size, times_size(bytes, 6)); }
-  void add(std::size_t bytes) { size = add_sizes(size, bytes); }
+  // A text of `bytes` bytes, escaped; its placeholders are seen apart.
+  void escaped_size(std::size_t bytes) { add(times_size(bytes, 6)); }
+  void add(std::size_t bytes) { measure.size = add_sizes(measure.size, bytes); }
+  void see(std::string_view s, std::size_t times = 1) {
+    if (names != nullptr) measure.tally.append(s, *names, times);
+  }
+  std::size_t size() const { return measure.size; }
 };
 
 // ---- fragments ----
@@ -168,31 +191,86 @@ void table_caption(Out& out, const std::optional<std::string>& caption) {
   out.literal("</div>");
 }
 
-// ---- the values of the fills ----
+// ---- section anchors ----
 
-// A section's anchor.
+// Lower-case ASCII letters, digits, "-" and "_" only; runs of "-" folded, none at the ends.
+std::string slugify(std::string_view text);
+
+// The id of a section's element, used for its outline link too: the slug of its node id, or of
+// its number, "-" and its title where it has none.
+std::string section_anchor(const document::SectionNode& section);
+void append_section_anchor(std::string& out, std::string_view node_id, std::string_view number, std::string_view title);
+
+// A section's anchor. It holds nothing to escape, and is never longer than what it is made of.
 inline void section_anchor(HtmlOut& out, std::string_view node_id, std::string_view number, std::string_view title) {
   append_section_anchor(out.text, node_id, number, title);
 }
 inline void section_anchor(CountOut& out, std::string_view node_id, std::string_view number, std::string_view title) {
-  out.add(section_anchor_bound(node_id, number, title));
+  out.add(node_id.empty() ? number.size() + 1 + title.size() : node_id.size());
 }
 
-// A section's values but its content.
+// ---- the document intro ----
+
+// The intro section: title, subtitle, description and the metadata list.
 template <class Out>
-void section_value(Out& out, int slot, const document::SectionEvent& s) {
-  switch (slot) {
-    case kSectionLevel: out.number(s.level); break;
-    case kSectionAnchor:
-      // An anchor holds nothing to escape, and is never longer than what it is made of.
-      section_anchor(out, s.node_id, s.number, s.title);
-      break;
-    case kSectionHeading: out.number(s.level >= 1 && s.level <= 4 ? s.level + 1u : 6u); break;
-    case kSectionNumber: out.escaped(s.number); break;
-    case kSectionTitle: out.escaped(s.title); break;
-    default: break;
+void document_intro(Out& out, const document::Document& document) {
+  out.literal("<section class=\"svt-doc-intro\"><h1>");
+  out.escaped(document.title);
+  out.literal("</h1>");
+  if (document.subtitle) {
+    out.literal("<p class=\"cover-subtitle\" style=\"color:#5a6676;\">");
+    out.escaped(*document.subtitle);
+    out.literal("</p>");
   }
+  if (document.description) {
+    out.literal("<p class=\"svt-paragraph\">");
+    // Escaping leaves line feeds alone: each becomes a line break.
+    LineReader lines(*document.description, LineEnds::EveryLineFeed);
+    for (bool first = true; const auto line = lines.next(); first = false) {
+      if (!first) out.literal(kLineBreak);
+      out.escaped(*line);
+    }
+    out.literal("</p>");
+  }
+  if (!document.metadata.empty()) {
+    out.literal("<ul class=\"svt-doc-meta\">");
+    for (const auto& [key, value] : document.metadata) {
+      out.literal("<li><strong>");
+      out.escaped(key);
+      out.literal("</strong>: ");
+      out.escaped(value);
+      out.literal("</li>");
+    }
+    out.literal("</ul>");
+  }
+  out.literal("</section>");
 }
+
+// ---- the values of the fills ----
+//
+// Each kind's values are a functor: values(slot, out) writes the value of the fill's pair `slot`
+// to an HtmlOut or a CountOut. kBraceless names the pairs (bit k for pair k) whose values never
+// hold a "{", such as numbers.
+
+// A section's values but its content, which its blocks make.
+struct SectionValues {
+  // Numbers and the anchor (ASCII letters, digits, "-" and "_").
+  static constexpr std::uint32_t kBraceless = 1u << kSectionLevel | 1u << kSectionAnchor | 1u << kSectionHeading;
+  const document::SectionEvent& section;
+
+  template <class Out>
+  void operator()(int slot, Out& out) const {
+    const document::SectionEvent& s = section;
+    switch (slot) {
+      case kSectionLevel: out.number(s.level); break;
+      case kSectionAnchor: section_anchor(out, s.node_id, s.number, s.title); break;
+      case kSectionHeading: out.number(s.level >= 1 && s.level <= 4 ? s.level + 1u : 6u); break;
+      case kSectionNumber: out.escaped(s.number); break;
+      case kSectionTitle: out.escaped(s.title); break;
+      default: break;
+    }
+  }
+};
 
 // The title hint when it is a string, as stored; else null.
 const std::string* admonition_title_hint(const document::AdmonitionNode& admonition);
@@ -202,47 +280,97 @@ std::string admonition_title(const document::AdmonitionNode& admonition);
 std::string unicode_lower(std::string_view text);
 
 // An admonition's values but its content: its level lower-cased and its title.
-inline void admonition_value(HtmlOut& out, int slot, const document::AdmonitionNode& a) {
-  if (slot == kAdmonitionLevel) out.escaped(unicode_lower(a.level));
-  if (slot == kAdmonitionTitle) out.escaped(admonition_title(a));
-}
-inline void admonition_value(CountOut& out, int slot, const document::AdmonitionNode& a) {
-  // Lower-casing makes at most three bytes of two; the title is the hint or the level.
-  if (slot == kAdmonitionLevel) out.escaped_size(a.level.size() * 3 / 2 + 1);
-  if (slot == kAdmonitionTitle) {
-    const std::string* hint = admonition_title_hint(a);
-    out.escaped_size(hint ? std::max(hint->size(), a.level.size()) : a.level.size());
-  }
-}
+struct AdmonitionValues {
+  static constexpr std::uint32_t kBraceless = 0;
+  const document::AdmonitionNode& admonition;
 
-// A figure's values; its image as the plain reference, which the page writer embeds instead.
-template <class Out>
-void figure_value(Out& out, int slot, const document::FigureNode& f) {
-  switch (slot) {
-    case kFigureSrc:
-    case kFigureSrcCopy: out.escaped(f.src); break;
-    case kFigureAlt:
-    case kFigureAltCopy:
-      if (f.alt) out.escaped(*f.alt);
-      break;
-    case kFigureWidthAttr: figure_width_attribute(out, f.width); break;
-    case kFigureCaption: figure_caption(out, f.caption); break;
-    case kFigureCaptionText:
-      if (f.caption) out.escaped(*f.caption);
-      break;
-    default: break;
+  void operator()(int slot, HtmlOut& out) const {
+    if (slot == kAdmonitionLevel) out.escaped(unicode_lower(admonition.level));
+    if (slot == kAdmonitionTitle) out.escaped(admonition_title(admonition));
   }
-}
+  void operator()(int slot, CountOut& out) const {
+    // Lower-casing makes at most three bytes of two, and no placeholder; the title is the hint
+    // or the level.
+    const std::string& level = admonition.level;
+    if (slot == kAdmonitionLevel) out.escaped_size(level.size() * 3 / 2 + 1);
+    if (slot == kAdmonitionTitle) {
+      const std::string* hint = admonition_title_hint(admonition);
+      out.escaped_size(hint ? std::max(hint->size(), level.size()) : level.size());
+      out.see(level);
+      if (hint) out.see(*hint);
+    }
+  }
+};
 
-template <class Out>
-void code_value(Out& out, int slot, const document::CodeBlockNode& c) {
-  switch (slot) {
-    case kCodeCaption: code_caption(out, c.caption); break;
-    case kCodeLanguage: code_language(out, c.language); break;
-    case kCodeContent:
-    case kCodeCopy: out.escaped(c.content); break;
-    default: break;
+// A list's values but its items, which the item events make.
+struct ListValues {
+  static constexpr std::uint32_t kBraceless = 1u << kListTag | 1u << kListClass;
+  bool bullet;
+
+  template <class Out>
+  void operator()(int slot, Out& out) const {
+    if (slot == kListTag) out.literal(list_tag(bullet));
+    if (slot == kListClass) out.literal(list_class(bullet));
   }
-}
+};
+
+struct ParagraphValues {
+  static constexpr std::uint32_t kBraceless = 0;
+  std::string_view text;
+
+  template <class Out>
+  void operator()(int, Out& out) const {
+    paragraph_text(out, text);
+  }
+};
+
+// A figure's values, its image embedded where it can be read.
+struct FigureValues {
+  static constexpr std::uint32_t kBraceless = 0;
+  const document::FigureNode& figure;
+  const AssetResolver& files;
+
+  template <class Out>
+  void operator()(int slot, Out& out) const {
+    const document::FigureNode& f = figure;
+    switch (slot) {
+      case kFigureSrc:
+      case kFigureSrcCopy: image_src(out, f.src); break;
+      case kFigureAlt:
+      case kFigureAltCopy:
+        if (f.alt) out.escaped(*f.alt);
+        break;
+      case kFigureWidthAttr: figure_width_attribute(out, f.width); break;
+      case kFigureCaption: figure_caption(out, f.caption); break;
+      case kFigureCaptionText:
+        if (f.caption) out.escaped(*f.caption);
+        break;
+      default: break;
+    }
+  }
+
+ private:
+  void image_src(HtmlOut& out, const std::string& source) const { append_image_src(out.text, files, source); }
+  void image_src(CountOut& out, const std::string& source) const {
+    out.add(image_src_bound(files, source));
+    out.see(source);
+  }
+};
+
+struct CodeValues {
+  static constexpr std::uint32_t kBraceless = 0;
+  const document::CodeBlockNode& code;
+
+  template <class Out>
+  void operator()(int slot, Out& out) const {
+    switch (slot) {
+      case kCodeCaption: code_caption(out, code.caption); break;
+      case kCodeLanguage: code_language(out, code.language); break;
+      case kCodeContent:
+      case kCodeCopy: out.escaped(code.content); break;
+      default: break;
+    }
+  }
+};
 
 }  // namespace scrivlet::render

@@ -10,10 +10,9 @@
 #include "common/utf8.hpp"
 #include "document/walk.hpp"
 #include "render/blocks.hpp"
-#include "render/image.hpp"
-#include "render/inline.hpp"
 #include "render/markup.hpp"
 #include "render/outline.hpp"
+#include "render/page_head.hpp"
 #include "render/page_text.hpp"
 #include "render/size_bound.hpp"
 #include "render/template_cut.hpp"
@@ -32,62 +31,6 @@ bool reserve_room(std::string& out, std::size_t room) {
   } catch (const std::bad_alloc&) {
   }
   return false;
-}
-
-// The cover's metadata when it has any, else the document's own.
-const document::TextMap& header_metadata(const document::Document& document) {
-  if (document.cover && !document.cover->metadata.empty()) return document.cover->metadata;
-  return document.metadata;
-}
-
-const std::string* lookup(const document::TextMap& map, const std::string& key) {
-  const auto it = map.find(key);
-  return it == map.end() ? nullptr : &it->second;
-}
-
-std::string value_or_empty(const document::TextMap& map, const std::string& key) {
-  const std::string* value = lookup(map, key);
-  return value ? *value : std::string();
-}
-
-std::string cover_or_document_title(const document::Document& document) {
-  if (document.cover && !document.cover->title.empty()) return document.cover->title;
-  return document.title;
-}
-
-std::string render_header(const document::Document& document, const FillCuts& cuts, const RenderSettings& settings,
-                          const AssetResolver& assets) {
-  const document::TextMap& meta = header_metadata(document);
-  std::string left, center, right, logo;
-  if (!settings.header_left.empty()) {
-    left = resolve_placeholder(settings.header_left, document);
-  } else {
-    left = value_or_empty(meta, "HeaderLeft");
-  }
-  if (!settings.header_center.empty()) {
-    center = resolve_placeholder(settings.header_center, document);
-  } else if (const std::string* value = lookup(meta, "HeaderCenter")) {
-    center = *value;
-  } else {
-    center = cover_or_document_title(document);
-  }
-  if (!settings.header_right.empty()) {
-    right = resolve_placeholder(settings.header_right, document);
-  } else if (const std::string* value = lookup(meta, "HeaderRight")) {
-    right = *value;
-  } else {
-    right = value_or_empty(meta, "Version");
-  }
-  // The logo setting is a path or reference, taken exactly as written.
-  logo = !settings.header_logo.empty() ? settings.header_logo : value_or_empty(meta, "HeaderSvgSrc");
-
-  if (left.empty() && center.empty() && right.empty() && logo.empty()) return {};
-  const std::string values[] = {escape_html(embed_image_src(assets, logo)), escape_html(left), escape_html(center),
-                                escape_html(right)};
-  std::string header;
-  PageText page(header, cuts.names);
-  write_fill(page, cuts[kHeader], [&](int slot, std::string& out) { out += values[slot]; });
-  return header;
 }
 
 // The base fill as the text before the body's slot and the text after it, where the pieces
@@ -137,20 +80,19 @@ std::string finish_page(PageText& page, const FillCuts& cuts, const TemplateSet&
              std::span(pairs).subspan(kBaseBody + 1));
 }
 
-const document::Document& head_of(const document::Document& document) { return document; }
-const document::Document& head_of(const document::FlatDocument& flat) { return flat.head; }
-std::span<const document::Node> blocks_of(const document::Document& document) { return document.children; }
-const document::FlatDocument& blocks_of(const document::FlatDocument& flat) { return flat; }
-
 // The intro and the blocks, inside the layout when the outline is shown: the layout's text
 // before its content slot is written first, the body in place, then the rest.
 template <class Source>
 void write_body(PageText& page, const FillCuts& cuts, const Source& source, const RenderSettings& settings,
                 const AssetResolver& assets, const BlockWriter::Flush& flush) {
   const PageParts parts(settings);
-  BlockWriter blocks(page, cuts, settings, assets, flush);
+  BlockWriter writer(page, cuts, flush);
+  BlockRenderer blocks(writer, cuts, settings, assets, static_cast<bool>(flush));
   const auto intro_and_blocks = [&] {
-    if (parts.intro) append_document_intro(page.text(), head_of(source));
+    if (parts.intro) {
+      HtmlOut out{page.text()};
+      document_intro(out, head_of(source));
+    }
     document::walk(blocks_of(source), blocks);
   };
   if (!parts.outline) return intro_and_blocks();
@@ -168,23 +110,6 @@ void write_body(PageText& page, const FillCuts& cuts, const Source& source, cons
   layout.value_ends(kLayoutContent);
   layout.write_pieces(values);
   layout.finish(values);
-}
-
-// The values of the base template's pairs but the body: the header ribbon and the style sheets,
-// read in this order.
-std::vector<std::string> base_values(const document::Document& document, const FillCuts& cuts,
-                                     const RenderSettings& settings, const AssetResolver& assets) {
-  const CssPaths& css = settings.css;
-  std::vector<std::string> values(kBaseSlots.size());
-  values[kBaseTitle] = escape_html(document.title);
-  if (PageParts(settings).header) values[kBaseHeader] = render_header(document, cuts, settings, assets);
-  values[kBaseCssReset] = css_style_block(assets, css.reset);
-  values[kBaseCssVariables] = css_style_block(assets, css.variables);
-  values[kBaseCssLayout] = css_style_block(assets, css.layout);
-  values[kBaseCssBlocks] = css_style_block(assets, css.blocks);
-  values[kBaseCssHeader] = css_style_block(assets, css.header);
-  if (!css.cover.empty()) values[kBaseCssCover] = css_style_block(assets, css.cover);
-  return values;
 }
 
 bool has_brace(std::string_view text) { return text.find('{') != std::string_view::npos; }
@@ -249,35 +174,35 @@ bool braceless_body(const document::Document& document) {
   return !finder.found;
 }
 
-// True when the page can go out in parts as it is written: no text of the body holds a "{", so
-// no value holds or opens a placeholder, no fill falls back to tpl and the base's body is inert;
-// and the layout's fill, the one fill that is open while parts go out, gives its pieces and
-// holds its content once, so that nothing it wrote before is read again.
-template <class Source>
-bool can_write_in_parts(const Source& source, const FillCuts& cuts, const RenderSettings& settings) {
+// True when the page can go out in parts as it is written, where no text of the body holds a
+// "{" (so no value holds or opens a placeholder, no fill falls back to tpl and the base's body
+// is inert): when the layout's fill, the one fill that is open while parts go out, gives its
+// pieces and holds its content once, so that nothing it wrote before is read again, and no block
+// template's own text holds a "{".
+bool can_write_in_parts(const FillCuts& cuts, const RenderSettings& settings) {
   const TemplateCut& layout = cuts[kLayout];
   if (PageParts(settings).outline &&
       (has_brace(settings.outline_title) || !braceless_text(layout) || !layout.sliceable() ||
        layout.slot_count() > FillWriter::kMaxSlots || layout.occurrences(kLayoutContent) != 1)) {
     return false;
   }
-  for (const TemplateCut* cut : {&cuts[kSection], &cuts[kParagraph], &cuts[kList], &cuts[kFigure], &cuts[kCodeBlock],
-                                 &cuts[kAdmonition], &cuts[kTable]}) {
-    if (!braceless_text(*cut)) return false;
+  for (const TemplateKind kind : {kSection, kParagraph, kList, kFigure, kCodeBlock, kAdmonition, kTable}) {
+    if (!braceless_text(cuts[kind])) return false;
   }
-  return braceless_body(source);
+  return true;
 }
 
 // Room for all that the page holds at once while it goes out in parts, so that its buffer never
-// grows once a part has gone out: running out of memory then ends the run before the file is
-// touched. The base fill's head and tail are counted apart, as they hold the style sheets. The
-// bound that reads no text where the address space has no limit, else the one that reads every
-// text; false where neither can be had.
+// grows once a part has gone out: running out of memory (an image too large to embed among
+// them) then ends the run before the first part goes out. The base fill's head and tail are
+// counted apart, as they hold the style sheets. The bound that reads no text where the address
+// space has no limit, else the one that reads every text; false where neither can be had.
 template <class Source>
 bool reserve_parts_room(std::string& out, std::size_t part, const BaseAround& around, const Source& source,
-                        const FillCuts& cuts, const RenderSettings& settings) {
+                        const FillCuts& cuts, const RenderSettings& settings, const AssetResolver& files) {
   const auto room = [&](TextCount count) {
-    return add_sizes(page_parts_bound(source, cuts, settings, part, count), around.head.size() + around.tail.size());
+    return add_sizes(page_parts_bound(source, cuts, settings, files, part, count),
+                     around.head.size() + around.tail.size());
   };
   return (address_space_unlimited() && reserve_room(out, room(TextCount::kWorstCase))) ||
          reserve_room(out, room(TextCount::kStops));
@@ -286,6 +211,11 @@ bool reserve_parts_room(std::string& out, std::size_t part, const BaseAround& ar
 // The bound that reads every text is at most this many times a page that fits: escaping makes at
 // most six bytes of one, and a page holds its templates' text besides.
 constexpr std::size_t kRoomOverPage = 8;
+
+// Fails at once where a page that a bound of `room` holds cannot fit in what the process may have.
+void require_room(std::size_t room) {
+  if (room / kRoomOverPage > memory_ceiling()) throw std::bad_alloc();
+}
 
 // Gathers the parts of a page.
 struct StringSink final : Sink {
@@ -306,13 +236,14 @@ std::optional<std::string> Page::write_source(const Source& source, Sink& sink, 
                                               std::size_t part) const {
   const FillCuts cuts(templates_);
   const document::Document& head = head_of(source);
+  const bool braceless = braceless_body(source);
   std::optional<std::vector<std::string>> values;
-  if (can_write_in_parts(source, cuts, settings_)) {
+  if (braceless && can_write_in_parts(cuts, settings_)) {
     // The base fill's head holds the style sheets: they are read before the blocks' images.
-    values = base_values(head, cuts, settings_, files);
+    values = base_fill_values(head, cuts, settings_, files);
     std::string out;
     auto around = base_around(cuts, *values);
-    if (around && reserve_parts_room(out, part, *around, source, cuts, settings_)) {
+    if (around && reserve_parts_room(out, part, *around, source, cuts, settings_, files)) {
       PageText page(out, cuts.names);
       out = around->head;
       write_body(page, cuts, source, settings_, files, [&] { page.flush(sink, part); });
@@ -322,26 +253,28 @@ std::optional<std::string> Page::write_source(const Source& source, Sink& sink, 
     }
   }
   // Made whole: the page is written front to back into one buffer, reserved from a bound of its
-  // length. Room beyond what the page needs is address space only, never touched, while growing
-  // the buffer would hold the old and the new copy at once. A page that cannot fit in what the
-  // process may have fails at once, before any of it is written.
-  // The bound that reads no text settles both questions most of the time; the one that reads
-  // every text is found only where it is needed.
+  // length that counts what every fill makes, placeholders that values bring included. Room
+  // beyond what the page needs is address space only, never touched, while growing the buffer
+  // would hold the old and the new copy at once. A page that cannot fit in what the process may
+  // have fails at once, before any of it is made. The bound that reads no text (where no text
+  // holds a "{") settles both questions most of the time; the one that reads every text is
+  // found only where it is needed.
   std::optional<std::size_t> stops;
   const auto stops_room = [&] {
-    if (!stops) stops = page_room(source, cuts, settings_, TextCount::kStops);
+    if (!stops) stops = page_room(page_size_bound(source, cuts, settings_, files, TextCount::kStops));
     return *stops;
   };
-  const std::size_t worst = page_room(source, cuts, settings_, TextCount::kWorstCase);
-  if (worst / kRoomOverPage > memory_ceiling() && stops_room() / kRoomOverPage > memory_ceiling()) {
-    throw std::bad_alloc();
-  }
+  const std::size_t worst =
+      braceless ? page_room(page_size_bound(source, cuts, settings_, files, TextCount::kWorstCase)) : stops_room();
+  if (worst / kRoomOverPage > memory_ceiling()) require_room(stops_room());
   std::string out;
   if (!address_space_unlimited() || !reserve_room(out, worst)) reserve_room(out, stops_room());
   PageText page(out, cuts.names);
   write_body(page, cuts, source, settings_, files, {});
-  // The header's logo and the style sheets are read after the body's images.
-  if (!values) values = base_values(head, cuts, settings_, files);
+  // The header's logo and the style sheets are read after the body's images; what the base
+  // fill makes of them is counted before it is made.
+  if (!values) values = base_fill_values(head, cuts, settings_, files);
+  require_room(base_fill_bound(cuts, *values, out));
   return finish_page(page, cuts, templates_, *values);
 }
 
@@ -367,69 +300,6 @@ std::string render_document(const document::Document& document, const TemplateSe
 std::string render_document(const document::FlatDocument& flat, const TemplateSet& templates,
                             const RenderSettings& settings, const AssetResolver& assets) {
   return Page(flat, templates, settings).text(assets);
-}
-
-namespace {
-
-// The intro section: title, subtitle, description and the metadata list.
-template <class Out>
-void document_intro(Out& out, const document::Document& document) {
-  out.literal("<section class=\"svt-doc-intro\"><h1>");
-  out.escaped(document.title);
-  out.literal("</h1>");
-  if (document.subtitle) {
-    out.literal("<p class=\"cover-subtitle\" style=\"color:#5a6676;\">");
-    out.escaped(*document.subtitle);
-    out.literal("</p>");
-  }
-  if (document.description) {
-    out.literal("<p class=\"svt-paragraph\">");
-    // Escaping leaves line feeds alone: each becomes a line break.
-    LineReader lines(*document.description, LineEnds::EveryLineFeed);
-    for (bool first = true; const auto line = lines.next(); first = false) {
-      if (!first) out.literal(kLineBreak);
-      out.escaped(*line);
-    }
-    out.literal("</p>");
-  }
-  if (!document.metadata.empty()) {
-    out.literal("<ul class=\"svt-doc-meta\">");
-    for (const auto& [key, value] : document.metadata) {
-      out.literal("<li><strong>");
-      out.escaped(key);
-      out.literal("</strong>: ");
-      out.escaped(value);
-      out.literal("</li>");
-    }
-    out.literal("</ul>");
-  }
-  out.literal("</section>");
-}
-
-}  // namespace
-
-void append_document_intro(std::string& out, const document::Document& document) {
-  HtmlOut html{out};
-  document_intro(html, document);
-}
-
-std::size_t document_intro_bound(const document::Document& document) {
-  CountOut count;
-  document_intro(count, document);
-  return count.size;
-}
-
-std::string resolve_placeholder(const std::string& value, const document::Document& document) {
-  const std::string_view key = trim_white(value);
-  const document::TextMap& meta = header_metadata(document);
-  if (key == "{metadata.title}") return cover_or_document_title(document);
-  if (key == "{metadata.author}") return value_or_empty(meta, "Author");
-  if (key == "{metadata.status}") return value_or_empty(meta, "Status");
-  if (key == "{metadata.version}") return value_or_empty(meta, "Version");
-  if (key == "{metadata.language}") return value_or_empty(meta, "Language");
-  if (key == "{metadata.subtitle}") return document.subtitle.value_or("");
-  if (key == "{metadata.description}") return document.description.value_or("");
-  return value;
 }
 
 }  // namespace scrivlet::render

@@ -52,13 +52,4 @@ std::string render_document(const document::Document& document, const TemplateSe
 std::string render_document(const document::FlatDocument& flat, const TemplateSet& templates,
                             const RenderSettings& settings, const AssetResolver& assets);
 
-// The intro section: title, subtitle, description and the metadata list.
-void append_document_intro(std::string& out, const document::Document& document);
-// At least its length, from the same writer.
-std::size_t document_intro_bound(const document::Document& document);
-
-// A header setting: "{metadata.author}" and its kin (alone, spaces around allowed) become
-// the document's value; any other text stays as written.
-std::string resolve_placeholder(const std::string& value, const document::Document& document);
-
 }  // namespace scrivlet::render

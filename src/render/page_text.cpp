@@ -56,8 +56,24 @@ void FillWriter::value_ends(int slot) {
   }
 }
 
-void FillWriter::copy_value(int slot) {
-  const Region region = regions_[slot];
+FillWriter::FillWriter(PageText& page, const TemplateCut& cut, std::uint32_t braceless,
+                       std::span<const SlotPair> repeats)
+    : page_(&page),
+      cut_(&cut),
+      start_(page.size()),
+      braceless_(braceless),
+      inert_(cut.sliceable() && cut.slot_count() <= kMaxSlots) {
+  twins_.fill(-1);
+  for (const auto& [a, b] : repeats) {
+    if (a < static_cast<int>(kMaxSlots) && b < static_cast<int>(kMaxSlots)) {
+      twins_[a] = b;
+      twins_[b] = a;
+    }
+  }
+}
+
+void FillWriter::copy_value(int from) {
+  const Region region = regions_[from];
   std::string& out = page_->text();
   out.append(out, page_->offset(region.begin), region.end - region.begin);
 }

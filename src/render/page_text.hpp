@@ -54,8 +54,9 @@ class PageText {
 };
 
 // One fill written into the page: the pieces in template order, a value where its slot first
-// stands and a copy of it where the slot stands again (written again where the first has gone
-// out of the page). values(slot, out) appends a value.
+// stands and a copy of it where the slot stands again, or where the slot of a pair that repeats
+// it stands (written again where the first has gone out of the page). values(slot, out) appends
+// a value.
 // A fill that the pieces cannot give is written again by tpl when it finishes.
 class FillWriter {
  public:
@@ -63,13 +64,9 @@ class FillWriter {
 
   // braceless: the pairs (bit k for pair k) whose values never hold a "{", such as numbers,
   // which need no check: a value without one neither holds a placeholder nor ends in an open
-  // one that it began.
-  FillWriter(PageText& page, const TemplateCut& cut, std::uint32_t braceless = 0)
-      : page_(&page),
-        cut_(&cut),
-        start_(page.size()),
-        braceless_(braceless),
-        inert_(cut.sliceable() && cut.slot_count() <= kMaxSlots) {}
+  // one that it began. repeats: pairs of pairs whose values are the same.
+  FillWriter(PageText& page, const TemplateCut& cut, std::uint32_t braceless = 0,
+             std::span<const SlotPair> repeats = {});
 
   // Writes pieces from where the last call stopped, up to the first slot of `until` whose value
   // is not written yet (then returns true) or to the end (false). Nothing when the pieces
@@ -93,7 +90,10 @@ class FillWriter {
     std::size_t end = kUnset;
   };
   bool written(int slot) const { return slot < static_cast<int>(kMaxSlots) && regions_[slot].end != kUnset; }
-  void copy_value(int slot);
+  bool in_page(int slot) const { return written(slot) && regions_[slot].begin >= page_->flushed(); }
+  // The pair whose value is this one's, or -1.
+  int twin(int slot) const { return slot < static_cast<int>(kMaxSlots) ? twins_[slot] : -1; }
+  void copy_value(int from);
   void write_plain(std::span<const std::string> values);
 
   PageText* page_;
@@ -103,18 +103,20 @@ class FillWriter {
   std::uint32_t braceless_;
   bool inert_;
   std::array<Region, kMaxSlots> regions_;
+  std::array<int, kMaxSlots> twins_;
 };
 
 // Writes a whole fill whose values are all written by values(slot, out).
 template <class Values>
-void write_fill(PageText& page, const TemplateCut& cut, std::uint32_t braceless, Values&& values) {
-  FillWriter fill(page, cut, braceless);
+void write_fill(PageText& page, const TemplateCut& cut, std::uint32_t braceless, std::span<const SlotPair> repeats,
+                Values&& values) {
+  FillWriter fill(page, cut, braceless, repeats);
   fill.write_pieces(values);
   fill.finish(values);
 }
 template <class Values>
 void write_fill(PageText& page, const TemplateCut& cut, Values&& values) {
-  write_fill(page, cut, 0, values);
+  write_fill(page, cut, 0, {}, values);
 }
 
 template <class Values>
@@ -126,7 +128,7 @@ bool FillWriter::write_pieces(Values&& values, int until) {
     const TemplateCut::Piece& piece = pieces[next_];
     if (piece.slot < 0) {
       out.append(cut_->piece_text(piece));
-    } else if (written(piece.slot) && regions_[piece.slot].begin >= page_->flushed()) {
+    } else if (in_page(piece.slot)) {
       copy_value(piece.slot);
     } else if (written(piece.slot)) {
       // Its first copy has gone out of the page: written again, the same bytes. Only a fill
@@ -136,6 +138,10 @@ bool FillWriter::write_pieces(Values&& values, int until) {
     } else if (piece.slot == until) {
       ++next_;  // the caller writes the value here
       return true;
+    } else if (const int twin = this->twin(piece.slot); twin >= 0 && in_page(twin)) {
+      value_begins(piece.slot);
+      copy_value(twin);
+      value_ends(piece.slot);
     } else {
       value_begins(piece.slot);
       values(piece.slot, out);
@@ -160,8 +166,13 @@ void FillWriter::finish(Values&& values) {
   std::vector<std::string> held(cut_->slot_count());
   for (std::size_t slot = 0; slot < held.size(); ++slot) {
     const int s = static_cast<int>(slot);
+    const int twin = this->twin(s);
     if (written(s)) {
       held[slot].assign(page_->text(), page_->offset(regions_[slot].begin), regions_[slot].end - regions_[slot].begin);
+    } else if (twin >= 0 && written(twin)) {
+      held[slot].assign(page_->text(), page_->offset(regions_[twin].begin), regions_[twin].end - regions_[twin].begin);
+    } else if (twin >= 0 && twin < s) {
+      held[slot] = held[twin];  // made once, as its twin's
     } else {
       values(s, held[slot]);
     }

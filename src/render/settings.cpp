@@ -87,6 +87,11 @@ void apply_entry(RenderSettings& settings, const Entry& e) {
 
 }  // namespace
 
+PageParts::PageParts(const RenderSettings& settings)
+    : intro(!is_off(settings.cover_enabled) && !settings.component_off("document_intro")),
+      outline(!is_off(settings.outline_enabled) && !settings.component_off("outline")),
+      header(!is_off(settings.header_enabled) && !settings.component_off("header")) {}
+
 bool RenderSettings::component_off(std::string_view name) const {
   const auto it = components.find(name);
   return it != components.end() && !it->second;

@@ -51,6 +51,14 @@ struct RenderSettings {
   bool operator==(const RenderSettings&) const = default;
 };
 
+// The parts of the page that the settings and component switches take.
+struct PageParts {
+  explicit PageParts(const RenderSettings& settings);
+  bool intro;
+  bool outline;
+  bool header;
+};
+
 // The paths that a template set and a set of style sheets name, in field order.
 std::vector<std::string> template_paths(const TemplatePaths& paths);
 std::vector<std::string> css_paths(const CssPaths& paths);

@@ -1,302 +1,280 @@
 #include "render/size_bound.hpp"
 
 #include <algorithm>
+#include <array>
 #include <span>
 #include <vector>
 
 #include "document/walk.hpp"
 #include "render/blocks.hpp"
+#include "render/image.hpp"
 #include "render/outline_writer.hpp"
-#include "render/page.hpp"
+#include "render/page_head.hpp"
 #include "render/table.hpp"
 
 namespace scrivlet::render {
-
-using enum TemplateKind;
-
-PageParts::PageParts(const RenderSettings& settings)
-    : intro(!is_off(settings.cover_enabled) && !settings.component_off("document_intro")),
-      outline(!is_off(settings.outline_enabled) && !settings.component_off("outline")),
-      header(!is_off(settings.header_enabled) && !settings.component_off("header")) {}
-
 namespace {
 
-// A template's text and, for each slot, how often it stands times a bound of its value.
-class FillBound {
+// The bound of one fill: the template's own text, then each pair in its order, where every
+// placeholder of it that the text may then hold (its tally) takes a copy of the value.
+// value(slot) gives a pair's Measure; held: the pair whose value is written whether its slot
+// stands or not, which takes room at least once.
+template <class Value>
+Measure fill_bound(const FillCuts& cuts, TemplateKind kind, const Value& value, int held = -1) {
+  const TemplateCut& cut = cuts[kind];
+  Measure fill{cut.text_size(), cuts.tally(kind)};
+  for (std::size_t k = 0; k < cut.slot_count(); ++k) {
+    const int slot = static_cast<int>(k);
+    const int name = cut.name(slot);
+    const std::size_t found = add_sizes(fill.tally.whole(name), fill.tally.formed());
+    const Measure& v = value(slot);
+    fill.size = add_sizes(fill.size, times_size(slot == held ? std::max<std::size_t>(found, 1) : found, v.size));
+    // Where the slot stands in the template, what follows a copy is known; elsewhere it is not.
+    const std::size_t in_template = cut.sliceable() ? std::min(found, cut.occurrences(k)) : 0;
+    const std::size_t closable = found - in_template + (cut.followed(slot) ? in_template : 0);
+    // The pair does not search what it inserts: its own placeholders there stay.
+    fill.tally.drop(name);
+    fill.tally.add_copies(v.tally, found, closable);
+  }
+  return fill;
+}
+
+// A target of BlockRenderer that bounds the blocks as the block writer writes them: each block
+// into its owner's content or, at the top, into the page's.
+class BlocksBound {
  public:
-  explicit FillBound(const TemplateCut& cut) : cut_(cut), size_(cut.text_size()) {}
-  FillBound& slot(int slot, std::size_t value) {
-    size_ = add_sizes(size_, times_size(cut_.occurrences(slot), value));
-    return *this;
-  }
-  // A value written whether its slot stands or not (it may read files in order): while the
-  // fill is written it takes room at least once.
-  FillBound& held(int slot, std::size_t value) {
-    size_ = add_sizes(size_, times_size(std::max<std::size_t>(cut_.occurrences(slot), 1), value));
-    return *this;
-  }
-  // Every slot's value from values(slot, out) counted into a CountOut.
-  template <class Values>
-  FillBound& slots(TextCount count, const Values& values) {
-    for (std::size_t k = 0; k < cut_.slot_count(); ++k) {
-      CountOut out{count};
-      values(static_cast<int>(k), out);
-      slot(static_cast<int>(k), out.size);
-    }
-    return *this;
-  }
-  std::size_t size() const { return size_; }
+  BlocksBound(const FillCuts& cuts, TextCount count, const SlotNames* names)
+      : cuts_(cuts), count_(count), names_(names) {}
 
- private:
-  const TemplateCut& cut_;
-  std::size_t size_;
-};
-
-// Bounds the blocks of a walk as the block writer writes them. A section's or admonition's
-// blocks count as often as its content slot stands (at least once: they are written even where
-// it stands nowhere); a section switched off still writes its blocks once, an admonition
-// switched off none. where_parts: tables may go out row by row, as the block writer hands them
-// on where nothing written is needed again, and count as their longest row.
-class BlocksBound : public document::Events {
- public:
-  static constexpr bool kReadsBlockIds = false;
-
-  // With the outline shown, its bound is counted on the same walk.
-  BlocksBound(const FillCuts& cuts, const RenderSettings& settings, TextCount count, bool in_parts)
-      : cuts_(cuts), on_(settings), count_(count), in_parts_(in_parts) {
-    if (PageParts(settings).outline) outline_.emplace(outline_count_, settings.outline_max_depth);
-  }
-  BlocksBound(const BlocksBound&) = delete;  // the outline's writer counts into this one
-
-  // The bound of all top-level blocks, and of the largest.
-  std::size_t total() const { return total_; }
+  // The bound of all top-level blocks, and the size of the largest.
+  const Measure& total() const { return total_; }
   std::size_t largest() const { return largest_; }
-  // The outline's, once the walk is done; 0 where it is not shown.
-  std::size_t outline() {
-    if (!outline_) return 0;
-    outline_->finish();
-    outline_.reset();
-    return outline_count_.size;
-  }
 
-  void section_open(const document::SectionEvent& e) {
-    if (outline_) outline_->section_open(e);
-    if (muted_ > 0) return void(++muted_);
-    if (!on_.section) return open(0, 1);
-    const std::size_t own =
-        FillBound(cuts_[kSection]).slots(count_, [&](int slot, CountOut& out) { section_value(out, slot, e); }).size();
-    open(own, cuts_[kSection].occurrences(kSectionContent));
+  template <class Values>
+  void open_fill(TemplateKind kind, const Values& values, int content_slot) {
+    Level level;
+    for (std::size_t k = 0; k < cuts_[kind].slot_count(); ++k) {
+      if (static_cast<int>(k) != content_slot) level.values[k] = measure(values, static_cast<int>(k));
+    }
+    levels_.push_back(std::move(level));
   }
-  void section_close(const document::SectionEvent&) { close(); }
-  void admonition_open(const document::AdmonitionEvent& e) {
-    if (muted_ > 0 || !on_.admonition) return void(++muted_);
-    const std::size_t own = FillBound(cuts_[kAdmonition])
-                                .slots(count_, [&](int slot, CountOut& out) { admonition_value(out, slot, e.node); })
-                                .size();
-    open(own, cuts_[kAdmonition].occurrences(kAdmonitionContent));
+  template <class Values>
+  void close_fill(TemplateKind kind, const Values&, int content_slot) {
+    Level level = std::move(levels_.back());
+    levels_.pop_back();
+    level.values[content_slot] = std::move(level.content);
+    add(fill_bound(
+        cuts_, kind, [&](int slot) -> const Measure& { return level.values[slot]; }, content_slot));
   }
-  void admonition_close(const document::AdmonitionEvent&) { close(); }
-
-  void paragraph(const document::ParagraphEvent& e) {
-    if (muted_ > 0 || !on_.paragraph) return;
-    CountOut text{count_};
-    paragraph_text(text, e.text);
-    add(FillBound(cuts_[kParagraph]).slot(kParagraphText, text.size).size());
+  void open_bare() { levels_.emplace_back(); }
+  void close_bare() {
+    Measure content = std::move(levels_.back().content);
+    levels_.pop_back();
+    add(std::move(content));
   }
-
-  void list_open(const document::ListEvent& e) {
-    const bool lone = e.kind == document::ListKind::kLoneItem;
-    list_on_ = muted_ == 0 && (lone                                    ? on_.list_item
-                               : e.kind == document::ListKind::kBullet ? on_.bullet_list
-                                                                       : on_.ordered_list);
-    items_ = CountOut{count_};
+  template <class Values>
+  void leaf(TemplateKind kind, const Values& values) {
+    std::array<Measure, kMaxValues> measured;
+    for (std::size_t k = 0; k < cuts_[kind].slot_count(); ++k) measured[k] = measure(values, static_cast<int>(k));
+    add(fill_bound(cuts_, kind, [&](int slot) -> const Measure& { return measured[slot]; }));
   }
-  void item_open(const document::ItemEvent& e) {
-    if (!list_on_ || !on_.list_item) return;
-    render::item_open(items_, e.text, true);
-    if (e.children > 0) items_.literal(kNestedListOpen);
+  void item_open(std::string_view text, bool bold, bool nested) {
+    CountOut out = counter();
+    render::item_open(out, text, bold);
+    if (nested) out.literal(kNestedListOpen);
+    levels_.back().content.add(out.measure);
   }
-  void item_close(const document::ItemEvent& e) {
-    if (list_on_ && on_.list_item) render::item_close(items_, e.children > 0);
+  void item_close(bool nested) {
+    CountOut out = counter();
+    render::item_close(out, nested);
+    levels_.back().content.add(out.measure);
   }
-  void list_close(const document::ListEvent& e) {
-    if (!list_on_) return;
-    if (e.kind == document::ListKind::kLoneItem) return add(items_.size);
-    const bool bullet = e.kind == document::ListKind::kBullet;
-    add(FillBound(cuts_[kList])
-            .slot(kListTag, list_tag(bullet).size())
-            .slot(kListClass, list_class(bullet).size())
-            .slot(kListItems, items_.size)
-            .size());
-  }
-
-  void figure(const document::LeafEvent<document::FigureNode>& e) {
-    if (muted_ > 0 || !on_.figure) return;
-    add(FillBound(cuts_[kFigure])
-            .slots(count_, [&](int slot, CountOut& out) { figure_value(out, slot, e.node); })
-            .size());
-  }
-  void code_block(const document::LeafEvent<document::CodeBlockNode>& e) {
-    if (muted_ > 0 || !on_.code_block) return;
-    add(FillBound(cuts_[kCodeBlock])
-            .slots(count_, [&](int slot, CountOut& out) { code_value(out, slot, e.node); })
-            .size());
-  }
-  void table(const document::LeafEvent<document::TableNode>& e) {
-    if (muted_ > 0 || !on_.table) return;
-    const document::TableNode& t = e.node;
-    const bool by_row = in_parts_ && repeating_ == 0 && cuts_[kTable].occurrences(kTableHtml) == 1;
-    CountOut caption{count_};
+  void table(const document::TableNode& t, bool by_row) {
+    std::array<Measure, kTableSlotCount> measured;
+    CountOut caption = counter();
     table_caption(caption, t.caption);
-    CountOut data{count_};
+    measured[kTableCaption] = std::move(caption.measure);
+    // The cells are the data's, escaped; where it goes out row by row, the longest row at once.
+    CountOut element = counter();
+    element.add(by_row ? table_row_bound(t) : table_element_bound(t));
+    element.see(t.data_source);
+    if (t.columns) {
+      for (const std::string& name : *t.columns) element.see(name);
+    }
+    measured[kTableHtml] = std::move(element.measure);
+    CountOut data = counter();
     data.escaped(t.data_source);
-    add(FillBound(cuts_[kTable])
-            .slot(kTableCaption, caption.size)
-            .slot(kTableHtml, by_row ? table_row_bound(t) : table_element_bound(t))
-            .slot(kTableData, data.size)
-            .size());
+    measured[kTableData] = std::move(data.measure);
+    add(fill_bound(cuts_, TemplateKind::kTable, [&](int slot) -> const Measure& { return measured[slot]; }));
   }
+  void block_done(std::size_t, bool) {}
 
  private:
+  static constexpr std::size_t kMaxValues = kFigureSlotCount;
+  static_assert(kSectionSlotCount <= kMaxValues && kAdmonitionSlotCount <= kMaxValues && kListSlotCount <= kMaxValues &&
+                kCodeBlockSlotCount <= kMaxValues);
+
+  // A fill waiting at its content (none for blocks standing without one).
   struct Level {
-    std::size_t own;    // the owner's fill without its blocks
-    std::size_t times;  // how often its blocks stand
-    bool once;          // they stand once: nothing in them is read again
-    std::size_t sum = 0;
+    std::array<Measure, kMaxValues> values;
+    Measure content;
   };
 
-  void open(std::size_t own, std::size_t occurrences) {
-    const bool once = occurrences == 1;
-    repeating_ += once ? 0 : 1;
-    levels_.push_back({own, std::max<std::size_t>(occurrences, 1), once});
+  CountOut counter() const { return CountOut{count_, names_, {}}; }
+  template <class Values>
+  Measure measure(const Values& values, int slot) const {
+    CountOut out = counter();
+    values(slot, out);
+    return std::move(out.measure);
   }
-  void close() {
-    if (muted_ > 0) return void(--muted_);
-    const Level level = levels_.back();
-    levels_.pop_back();
-    repeating_ -= level.once ? 0 : 1;
-    add(add_sizes(level.own, times_size(level.times, level.sum)));
-  }
-  // A block's bound, into its owner's or, at the top, into the page's.
-  void add(std::size_t size) {
-    if (!levels_.empty()) {
-      levels_.back().sum = add_sizes(levels_.back().sum, size);
-      return;
-    }
-    total_ = add_sizes(total_, size);
-    largest_ = std::max(largest_, size);
+  void add(Measure block) {
+    if (!levels_.empty()) return levels_.back().content.add(block);
+    largest_ = std::max(largest_, block.size);
+    total_.add(block);
   }
 
   const FillCuts& cuts_;
-  const BlockSwitches on_;
   TextCount count_;
-  bool in_parts_;
+  const SlotNames* names_;
   std::vector<Level> levels_;
-  std::size_t muted_ = 0;
-  std::size_t repeating_ = 0;
-  bool list_on_ = false;
-  CountOut items_;
-  std::size_t total_ = 0;
+  Measure total_;
   std::size_t largest_ = 0;
-  CountOut outline_count_;
-  std::optional<OutlineWriter<CountOut>> outline_;
 };
 
-// Every text a header value can come from, together: each value is one of them.
-std::size_t header_texts(const document::Document& document, const RenderSettings& settings) {
-  std::size_t size = settings.header_left.size() + settings.header_center.size() + settings.header_right.size() +
-                     settings.header_logo.size() + document.title.size();
-  size += document.subtitle.value_or("").size() + document.description.value_or("").size();
-  for (const auto& [key, value] : document.metadata) size += value.size();
-  if (document.cover) {
-    size += document.cover->title.size();
-    for (const auto& [key, value] : document.cover->metadata) size += value.size();
-  }
-  return size;
+// The bound of the blocks, by the same decisions as the page's block writer.
+template <class Source>
+BlocksBound blocks_bound(const Source& source, const FillCuts& cuts, const RenderSettings& settings,
+                         const AssetResolver& files, TextCount count, const SlotNames* names, bool in_parts) {
+  BlocksBound bound(cuts, count, names);
+  BlockRenderer renderer(bound, cuts, settings, files, in_parts);
+  document::walk(blocks_of(source), renderer);
+  return bound;
 }
 
-// The page's bound from the head's texts, a bound of the blocks it holds at once and, when
-// shown, a bound of its outline.
-std::size_t page_bound(const document::Document& head, std::size_t blocks, std::size_t outline, const FillCuts& cuts,
-                       const RenderSettings& settings) {
+// The body: the intro and the blocks, inside the layout's fill where the outline is shown.
+template <class Source>
+Measure body_bound(const Source& source, Measure blocks, const FillCuts& cuts, const RenderSettings& settings,
+                   TextCount count, const SlotNames* names) {
   const PageParts parts(settings);
-  std::size_t body = blocks;
-  if (parts.intro) body = add_sizes(body, document_intro_bound(head));
-  if (parts.outline) {
-    body = FillBound(cuts[kLayout])
-               .slot(kLayoutOutlineTitle, std::max<std::size_t>(settings.outline_title.size(), 7))
-               .slot(kLayoutOutline, outline)
-               .held(kLayoutContent, body)
-               .size();
+  Measure body;
+  if (parts.intro) {
+    CountOut intro{count, names, {}};
+    document_intro(intro, head_of(source));
+    body = std::move(intro.measure);
   }
-  std::size_t header = 0;
-  if (parts.header) {
-    const std::size_t value = times_size(header_texts(head, settings), 6);
-    header = FillBound(cuts[kHeader])
-                 .slot(kHeaderLogo, value)
-                 .slot(kHeaderLeft, value)
-                 .slot(kHeaderCenter, value)
-                 .slot(kHeaderRight, value)
-                 .size();
-  }
-  return FillBound(cuts[kBase])
-      .slot(kBaseTitle, times_size(head.title.size(), 6))
-      .slot(kBaseHeader, header)
-      .slot(kBaseBody, body)
-      .size();
+  body.add(blocks);
+  if (!parts.outline) return body;
+  std::array<Measure, kLayoutSlotCount> values;
+  CountOut title{count, names, {}};
+  // The outline title is the author's own markup: not escaped.
+  title.literal(settings.outline_title.empty() ? std::string_view("Outline")
+                                               : std::string_view(settings.outline_title));
+  values[kLayoutOutlineTitle] = std::move(title.measure);
+  CountOut outline{count, names, {}};
+  OutlineWriter<CountOut> writer(outline, settings.outline_max_depth);
+  document::walk(blocks_of(source), writer);
+  writer.finish();
+  values[kLayoutOutline] = std::move(outline.measure);
+  values[kLayoutContent] = std::move(body);
+  return fill_bound(
+      cuts, TemplateKind::kLayout, [&](int slot) -> const Measure& { return values[slot]; }, kLayoutContent);
 }
 
-const document::Document& head_of(const document::Document& document) { return document; }
-const document::Document& head_of(const document::FlatDocument& flat) { return flat.head; }
-std::span<const document::Node> blocks_of(const document::Document& document) { return document.children; }
-const document::FlatDocument& blocks_of(const document::FlatDocument& flat) { return flat; }
+// The header ribbon: each value one of the texts it can come from, the logo an image.
+Measure header_bound(const document::Document& head, const FillCuts& cuts, const RenderSettings& settings,
+                     const AssetResolver& files, TextCount count, const SlotNames* names) {
+  CountOut texts{count, names, {}};
+  const auto text = [&](std::string_view value) {
+    texts.escaped_size(value.size());
+    texts.see(value);
+  };
+  for (const std::string* value :
+       {&settings.header_left, &settings.header_center, &settings.header_right, &settings.header_logo, &head.title}) {
+    text(*value);
+  }
+  text(head.subtitle.value_or(""));
+  text(head.description.value_or(""));
+  for (const auto& [key, value] : head.metadata) text(value);
+  if (head.cover) {
+    text(head.cover->title);
+    for (const auto& [key, value] : head.cover->metadata) text(value);
+  }
+  std::array<Measure, kHeaderSlotCount> values;
+  values.fill(texts.measure);
+  values[kHeaderLogo].size = std::max(values[kHeaderLogo].size, image_src_bound(files, header_logo(head, settings)));
+  return fill_bound(cuts, TemplateKind::kHeader, [&](int slot) -> const Measure& { return values[slot]; });
+}
 
-template <class Source>
-std::size_t size_bound(const Source& source, const FillCuts& cuts, const RenderSettings& settings, TextCount count) {
-  BlocksBound bound(cuts, settings, count, false);
-  document::walk(blocks_of(source), bound);
-  return page_bound(head_of(source), bound.total(), bound.outline(), cuts, settings);
+// A style sheet's element, at the size files tells; nothing where it cannot tell (the margin).
+Measure style_bound(const AssetResolver& files, const std::string& path) {
+  constexpr std::size_t kElement = std::string_view("<style>\n\n</style>").size();
+  const auto size = files.size_of(path);
+  return Measure{size ? add_sizes(*size, kElement) : 0, {}};
 }
 
 template <class Source>
-std::size_t parts_bound(const Source& source, const FillCuts& cuts, const RenderSettings& settings, std::size_t part,
-                        TextCount count) {
+std::size_t size_bound(const Source& source, const FillCuts& cuts, const RenderSettings& settings,
+                       const AssetResolver& files, TextCount count) {
+  // The texts are read for the placeholders they hold only where they are read at all.
+  const SlotNames* names = count == TextCount::kStops ? &cuts.names : nullptr;
+  const document::Document& head = head_of(source);
+  const BlocksBound blocks = blocks_bound(source, cuts, settings, files, count, names, false);
+  std::array<Measure, kBaseSlotCount> values;
+  CountOut title{count, names, {}};
+  title.escaped(head.title);
+  values[kBaseTitle] = std::move(title.measure);
+  if (PageParts(settings).header) values[kBaseHeader] = header_bound(head, cuts, settings, files, count, names);
+  for (const StyleSheet& sheet : style_sheets(settings)) values[sheet.slot] = style_bound(files, *sheet.path);
+  values[kBaseBody] = body_bound(source, blocks.total(), cuts, settings, count, names);
+  return fill_bound(
+             cuts, TemplateKind::kBase, [&](int slot) -> const Measure& { return values[slot]; }, kBaseBody)
+      .size;
+}
+
+template <class Source>
+std::size_t parts_bound(const Source& source, const FillCuts& cuts, const RenderSettings& settings,
+                        const AssetResolver& files, std::size_t part, TextCount count) {
   // Blocks are handed on once `part` bytes have gathered: the page holds less than that of
-  // earlier blocks, then one more.
-  BlocksBound bound(cuts, settings, count, true);
-  document::walk(blocks_of(source), bound);
-  return page_bound(head_of(source), add_sizes(part, bound.largest()), bound.outline(), cuts, settings);
+  // earlier blocks, then one more. No text holds a "{": no placeholder to count.
+  const BlocksBound blocks = blocks_bound(source, cuts, settings, files, count, nullptr, true);
+  return body_bound(source, Measure{add_sizes(part, blocks.largest()), {}}, cuts, settings, count, nullptr).size;
 }
 
-constexpr std::size_t kRoomForFiles = std::size_t{1} << 20;  // style sheets, embedded images
+// Files whose size cannot be told before they are read.
+constexpr std::size_t kRoomForFiles = std::size_t{1} << 20;
 
 }  // namespace
 
 std::size_t page_size_bound(const document::Document& document, const FillCuts& cuts, const RenderSettings& settings,
-                            TextCount count) {
-  return size_bound(document, cuts, settings, count);
+                            const AssetResolver& files, TextCount count) {
+  return size_bound(document, cuts, settings, files, count);
 }
 std::size_t page_size_bound(const document::FlatDocument& flat, const FillCuts& cuts, const RenderSettings& settings,
-                            TextCount count) {
-  return size_bound(flat, cuts, settings, count);
+                            const AssetResolver& files, TextCount count) {
+  return size_bound(flat, cuts, settings, files, count);
 }
 
-std::size_t page_room(const document::Document& document, const FillCuts& cuts, const RenderSettings& settings,
-                      TextCount count) {
-  return add_sizes(page_size_bound(document, cuts, settings, count), kRoomForFiles);
+std::size_t base_fill_bound(const FillCuts& cuts, std::span<const std::string> values, std::string_view body) {
+  std::array<Measure, kBaseSlotCount> measured;
+  for (std::size_t k = 0; k < values.size() && k < measured.size(); ++k) {
+    CountOut value{TextCount::kStops, &cuts.names, {}};
+    value.literal(k == kBaseBody ? body : std::string_view(values[k]));
+    measured[k] = std::move(value.measure);
+  }
+  return fill_bound(
+             cuts, TemplateKind::kBase, [&](int slot) -> const Measure& { return measured[slot]; }, kBaseBody)
+      .size;
 }
-std::size_t page_room(const document::FlatDocument& flat, const FillCuts& cuts, const RenderSettings& settings,
-                      TextCount count) {
-  return add_sizes(page_size_bound(flat, cuts, settings, count), kRoomForFiles);
-}
+
+std::size_t page_room(std::size_t bound) { return add_sizes(bound, kRoomForFiles); }
 
 std::size_t page_parts_bound(const document::Document& document, const FillCuts& cuts, const RenderSettings& settings,
-                             std::size_t part, TextCount count) {
-  return parts_bound(document, cuts, settings, part, count);
+                             const AssetResolver& files, std::size_t part, TextCount count) {
+  return parts_bound(document, cuts, settings, files, part, count);
 }
 std::size_t page_parts_bound(const document::FlatDocument& flat, const FillCuts& cuts, const RenderSettings& settings,
-                             std::size_t part, TextCount count) {
-  return parts_bound(flat, cuts, settings, part, count);
+                             const AssetResolver& files, std::size_t part, TextCount count) {
+  return parts_bound(flat, cuts, settings, files, part, count);
 }
 
 }  // namespace scrivlet::render

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cassert>
 
+#include "common/saturating.hpp"
+
 namespace scrivlet::render {
 
 bool is_name_char(char c) { return (c >= 'A' && c <= 'Z') || c == '_'; }
@@ -47,7 +49,7 @@ TemplateCut::TemplateCut(std::string_view tmpl, std::span<const std::string_view
       later_(placeholders.size(), 0),
       followed_(placeholders.size(), false) {
   bool well_formed = placeholders.size() <= SlotNames::kMaxNames;
-  std::vector<int> numbers;
+  std::vector<int>& numbers = numbers_;
   for (const std::string_view placeholder : placeholders) {
     placeholders_.emplace_back(placeholder);
     const int number = is_placeholder(placeholder) ? names.add(placeholder) : -1;
@@ -135,6 +137,99 @@ std::string TemplateCut::plain_fill(std::span<const std::string> values) const {
 FillCuts::FillCuts(const TemplateSet& templates) {
   cuts_.reserve(kTemplateKindCount);
   for (const TemplateKind kind : kTemplateKinds) cuts_.emplace_back(templates[kind], template_info(kind).slots, names);
+  // Once every fill's placeholders are numbered: a template's text may hold another fill's.
+  for (const TemplateKind kind : kTemplateKinds) {
+    const TemplateCut& cut = (*this)[kind];
+    Tally& tally = tallies_[kind];
+    if (!cut.sliceable()) {
+      // No pieces to go by: the whole template, where a value could close any "{".
+      const std::string& text = templates[kind];
+      tally.append(text, names);
+      tally.add_formed(static_cast<std::size_t>(std::count(text.begin(), text.end(), '{')));
+      continue;
+    }
+    // Each text piece apart: one that ends in an open placeholder may close in the value that
+    // follows it; at the end of the template, in what follows the fill.
+    const auto& pieces = cut.pieces();
+    for (std::size_t k = 0; k < pieces.size(); ++k) {
+      const TemplateCut::Piece& piece = pieces[k];
+      if (piece.slot >= 0) {
+        tally.add_whole(cut.name(piece.slot), 1);
+        continue;
+      }
+      Tally text;
+      text.append(cut.piece_text(piece), names);
+      if (text.open_end() && k + 1 < pieces.size()) {
+        text.set_open_end(false);
+        text.add_formed(1);
+      }
+      tally.append(text);
+    }
+  }
+}
+
+void Tally::append(std::string_view text, const SlotNames& names, std::size_t times) {
+  if (text.empty()) return;
+  close_open_end(text, names.longest_name());
+  const std::size_t stop = names.scan(text, 0, [&](std::size_t, int name) { add_whole(name, times); });
+  if (stop < text.size()) {
+    open_end_ = true;
+  } else if (!open_end_ || text.find('{') != std::string_view::npos) {
+    open_end_ = false;
+  }
+}
+
+void Tally::close_open_end(std::string_view next, std::size_t name_limit) {
+  if (!open_end_) return;
+  std::size_t run = 0;
+  while (run < next.size() && is_name_char(next[run])) ++run;
+  if (run == next.size() && run <= name_limit) return;  // runs on: still open at the end
+  // Closed here, or not: it may have formed a placeholder; else it can form none any more.
+  if (run < next.size() && next[run] == '}') add_formed(1);
+  open_end_ = false;
+}
+
+void Tally::append(const Tally& other, std::size_t times) {
+  if (times == 0) return;
+  // Where an open end meets what follows, a placeholder may form; an open end may also run on
+  // through the next text to its end.
+  const std::size_t junctions = open_end_ ? 1 : 0;
+  add_formed(add_sizes(junctions, times_size(other.open_end_ ? 1 : 0, times - 1)));
+  for (const auto& [name, count] : other.whole_) add_whole(name, times_size(count, times));
+  add_formed(times_size(other.formed_, times));
+  open_end_ = open_end_ || other.open_end_;
+}
+
+void Tally::add_copies(const Tally& value, std::size_t copies, std::size_t closable) {
+  if (copies == 0) return;
+  for (const auto& [name, count] : value.whole_) add_whole(name, times_size(count, copies));
+  add_formed(times_size(value.formed_, copies));
+  if (value.open_end_) {
+    add_formed(closable);
+    open_end_ = true;  // a copy may stand at the end
+  }
+}
+
+std::size_t Tally::whole(int name) const {
+  for (const auto& [known, count] : whole_) {
+    if (known == name) return count;
+  }
+  return 0;
+}
+
+void Tally::drop(int name) {
+  std::erase_if(whole_, [&](const auto& entry) { return entry.first == name; });
+}
+
+void Tally::add_whole(int name, std::size_t count) {
+  if (count == 0) return;
+  for (auto& [known, held] : whole_) {
+    if (known == name) {
+      held = add_sizes(held, count);
+      return;
+    }
+  }
+  whole_.emplace_back(name, count);
 }
 
 }  // namespace scrivlet::render

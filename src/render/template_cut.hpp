@@ -22,6 +22,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/saturating.hpp"
 #include "render/template_kinds.hpp"
 #include "render/templates.hpp"
 
@@ -61,6 +62,41 @@ bool is_name_char(char c);
 // does not end in an open placeholder.
 bool value_is_inert(std::string_view value, SlotSet later, bool followed, const SlotNames& names);
 
+// What a text holds that a later pair of a fill could find, made up as the text is made up of
+// pieces: how many of each placeholder of the rendering it holds whole; how many of its "{" may
+// have begun a placeholder of any name with a piece that came after them (formed); and whether
+// it ends in an open placeholder, which what comes after the text may close. A pair then finds
+// at most whole(its name) + formed() of its placeholder in the text: every placeholder begins
+// with a "{", and one that runs past a piece's end begins at the open one there. Counts are
+// bounds: they only grow, and stop at the largest size instead of wrapping.
+class Tally {
+ public:
+  // Appends a text: its whole placeholders, `times` over.
+  void append(std::string_view text, const SlotNames& names, std::size_t times = 1);
+  // Appends what another tally stands for, `times` over, not knowing how it begins.
+  void append(const Tally& other, std::size_t times = 1);
+  std::size_t whole(int name) const;
+  std::size_t formed() const { return formed_; }
+  bool open_end() const { return open_end_; }
+  void add_formed(std::size_t count) { formed_ = add_sizes(formed_, count); }
+  void set_open_end(bool open) { open_end_ = open; }
+  // Adds whole placeholders of a name.
+  void add_whole(int name, std::size_t count);
+  // Adds what `copies` copies of a value bring where a pair inserts them: `closable` of them end
+  // where what follows may close an open placeholder they end in.
+  void add_copies(const Tally& value, std::size_t copies, std::size_t closable);
+  // Forgets the whole ones of a name, which a pair has just replaced.
+  void drop(int name);
+
+ private:
+  // What an open placeholder at the end comes to when `next` follows it.
+  void close_open_end(std::string_view next, std::size_t name_limit);
+
+  std::vector<std::pair<int, std::size_t>> whole_;  // by name, counts above 0
+  std::size_t formed_ = 0;
+  bool open_end_ = false;
+};
+
 class TemplateCut {
  public:
   struct Piece {
@@ -75,6 +111,8 @@ class TemplateCut {
   std::size_t slot_count() const { return placeholders_.size(); }
   // The length of the template's own text, its slots left out.
   std::size_t text_size() const { return text_size_; }
+  // The number of a pair's placeholder in the SlotNames the template was cut with.
+  int name(int slot) const { return numbers_[slot]; }
   // False when the pieces could differ from tpl whatever the values: every fill uses tpl.
   bool sliceable() const { return sliceable_; }
   const std::vector<Piece>& pieces() const { return pieces_; }
@@ -98,6 +136,7 @@ class TemplateCut {
   std::string template_;
   std::string cut_;  // the template with a two-byte marker in place of each slot
   std::vector<std::string> placeholders_;
+  std::vector<int> numbers_;
   std::vector<Piece> pieces_;
   std::vector<std::size_t> occurrences_;
   std::vector<SlotSet> later_;
@@ -112,11 +151,15 @@ class FillCuts {
  public:
   explicit FillCuts(const TemplateSet& templates);
   const TemplateCut& operator[](TemplateKind kind) const { return cuts_[static_cast<std::size_t>(kind)]; }
+  // What a template holds, as it stands before its fill: its own slots and the placeholders
+  // and open ones of its text.
+  const Tally& tally(TemplateKind kind) const { return tallies_[kind]; }
 
   SlotNames names;  // first: the cuts number their placeholders in it
 
  private:
   std::vector<TemplateCut> cuts_;
+  PerTemplate<Tally> tallies_;
 };
 
 template <class Found>

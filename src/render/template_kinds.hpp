@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <utility>
 
 namespace scrivlet::render {
 
@@ -42,8 +43,8 @@ struct PerTemplate {
 
 // Every kind, in the order of the tables.
 inline constexpr std::array<TemplateKind, kTemplateKindCount> kTemplateKinds = {
-    TemplateKind::kBase,      TemplateKind::kLayout,    TemplateKind::kHeader,    TemplateKind::kSection,
-    TemplateKind::kParagraph, TemplateKind::kList,      TemplateKind::kFigure,    TemplateKind::kCodeBlock,
+    TemplateKind::kBase,       TemplateKind::kLayout, TemplateKind::kHeader, TemplateKind::kSection,
+    TemplateKind::kParagraph,  TemplateKind::kList,   TemplateKind::kFigure, TemplateKind::kCodeBlock,
     TemplateKind::kAdmonition, TemplateKind::kTable,
 };
 
@@ -97,8 +98,8 @@ enum SectionSlot {
   kSectionContent,
   kSectionSlotCount
 };
-inline constexpr std::array<std::string_view, kSectionSlotCount> kSectionSlots = {
-    "{LEVEL}", "{ANCHOR}", "{HLEVEL}", "{SECNUM}", "{TITLE}", "{CONTENT}"};
+inline constexpr std::array<std::string_view, kSectionSlotCount> kSectionSlots = {"{LEVEL}",  "{ANCHOR}", "{HLEVEL}",
+                                                                                  "{SECNUM}", "{TITLE}",  "{CONTENT}"};
 
 enum ParagraphSlot { kParagraphText, kParagraphSlotCount };
 inline constexpr std::array<std::string_view, kParagraphSlotCount> kParagraphSlots = {"{TEXT}"};
@@ -131,8 +132,12 @@ inline constexpr std::array<std::string_view, kAdmonitionSlotCount> kAdmonitionS
                                                                                         "{TITLE}"};
 
 enum TableSlot { kTableCaption, kTableHtml, kTableData, kTableSlotCount };
-inline constexpr std::array<std::string_view, kTableSlotCount> kTableSlots = {"{CAPTION}", "{TABLE}",
-                                                                              "{DATA_SOURCE}"};
+inline constexpr std::array<std::string_view, kTableSlotCount> kTableSlots = {"{CAPTION}", "{TABLE}", "{DATA_SOURCE}"};
+
+// Pairs of one fill whose values are the same: a fill refers to the one value.
+using SlotPair = std::pair<int, int>;
+inline constexpr SlotPair kFigureRepeats[] = {{kFigureSrc, kFigureSrcCopy}, {kFigureAlt, kFigureAltCopy}};
+inline constexpr SlotPair kCodeBlockRepeats[] = {{kCodeContent, kCodeCopy}};
 
 // ---- the kinds ----
 
@@ -141,6 +146,7 @@ struct TemplateKindInfo {
   std::string_view default_path;  // read when the configured file cannot be
   std::string_view other_path;    // read after the default one, where there is one
   std::span<const std::string_view> slots;
+  std::span<const SlotPair> repeats = {};
 };
 
 inline constexpr PerTemplate<TemplateKindInfo> kTemplateInfo = {{{
@@ -150,9 +156,10 @@ inline constexpr PerTemplate<TemplateKindInfo> kTemplateInfo = {{{
     {"section", "SIDECAR/templates/section.html", {}, kSectionSlots},
     {"paragraph", "SIDECAR/templates/paragraph.html", {}, kParagraphSlots},
     {"list", "SIDECAR/templates/list.html", {}, kListSlots},
-    {"figure", "SIDECAR/templates/figure.html", {}, kFigureSlots},
+    {"figure", "SIDECAR/templates/figure.html", {}, kFigureSlots, kFigureRepeats},
     // The code-block template also answers to its hyphenated file name.
-    {"code_block", "SIDECAR/templates/code_block.html", "SIDECAR/templates/code-block.html", kCodeBlockSlots},
+    {"code_block", "SIDECAR/templates/code_block.html", "SIDECAR/templates/code-block.html", kCodeBlockSlots,
+     kCodeBlockRepeats},
     {"admonition", "SIDECAR/templates/admonition.html", {}, kAdmonitionSlots},
     {"table", "SIDECAR/templates/table.html", {}, kTableSlots},
 }}};

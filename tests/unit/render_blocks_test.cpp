@@ -84,6 +84,12 @@ TEST_F(Blocks, FigureOptionalTextsAndImageSource) {
   assets.files["i.gif"] = "GIF";
   document::FigureNode figure{"i.gif", std::nullopt, std::nullopt, std::nullopt, std::nullopt, "f"};
   EXPECT_EQ(render(figure), "F[data:image/gif;base64,R0lG||||data:image/gif;base64,R0lG||]");
+  // Read once for both of its places, and not at all where the template takes neither.
+  EXPECT_EQ(assets.reads, std::vector<std::string>{"i.gif"});
+  templates[TemplateKind::kFigure] = "F[{ALT}]";
+  EXPECT_EQ(render(figure), "F[]");
+  EXPECT_EQ(assets.reads, std::vector<std::string>{"i.gif"});
+  templates[TemplateKind::kFigure] = bar_templates()[TemplateKind::kFigure];
   figure = {"a\"b.png", "A<", "Cap & co", "60%", std::nullopt, "f"};
   EXPECT_EQ(render(figure),
             "F[a&quot;b.png|A&lt;| style=\"max-width:60%;\"|<figcaption class=\"svt-figure-caption\">Cap &amp; "

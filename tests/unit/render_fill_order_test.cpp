@@ -15,6 +15,8 @@
 #include "render/inline.hpp"
 #include "render/outline.hpp"
 #include "render/page.hpp"
+#include "render/page_head.hpp"
+#include "render/size_bound.hpp"
 #include "render/table.hpp"
 #include "test_support.hpp"
 
@@ -345,6 +347,23 @@ class RandomPages {
   std::mt19937 random_;
 };
 
+// The files read, in any order (a page that goes out in parts reads its style sheets and logo
+// before the blocks' images, as it writes them first): none that the pair-by-pair fill does not
+// read, none more often, and the same style sheets and logo. A figure's image is read only where
+// the fill takes its value.
+void expect_reads_no_more(std::vector<std::string> reads, std::vector<std::string> literal_reads, int round) {
+  std::sort(reads.begin(), reads.end());
+  std::sort(literal_reads.begin(), literal_reads.end());
+  ASSERT_TRUE(std::includes(literal_reads.begin(), literal_reads.end(), reads.begin(), reads.end())) << round;
+  const auto page_files = [](std::vector<std::string> files) {
+    std::erase_if(files, [](const std::string& file) {
+      return !file.starts_with("SIDECAR/css/") && file != "cover.css" && file != "logo.svg";
+    });
+    return files;
+  };
+  ASSERT_EQ(page_files(reads), page_files(literal_reads)) << round;
+}
+
 TEST(FillOrder, BlocksWrittenInPlaceMatchThePairByPairFill) {
   RandomPages random(7);
   for (int round = 0; round < 4000; ++round) {
@@ -356,12 +375,13 @@ TEST(FillOrder, BlocksWrittenInPlaceMatchThePairByPairFill) {
     testing::MemoryAssetResolver literal_assets = assets;
     const std::string expected = literal::block(node, templates, settings, literal_assets);
     ASSERT_EQ(render_block(node, BlockContext{templates, settings, assets}), expected) << round;
-    ASSERT_EQ(assets.reads, literal_assets.reads) << round;
+    expect_reads_no_more(assets.reads, literal_assets.reads, round);
   }
 }
 
 TEST(FillOrder, PagesWrittenFrontToBackMatchThePairByPairFill) {
   RandomPages random(11);
+  int bounded = 0;
   for (int round = 0; round < 3000; ++round) {
     const TemplateSet templates = random.templates();
     const RenderSettings settings = random.settings();
@@ -375,12 +395,22 @@ TEST(FillOrder, PagesWrittenFrontToBackMatchThePairByPairFill) {
     testing::MemoryAssetResolver literal_assets = assets;
     const std::string expected = literal::page(document, templates, settings, literal_assets);
     ASSERT_EQ(render_document(document, templates, settings, assets), expected) << round;
-    // The same files, each as often: a page that goes out in parts reads its style sheets and
-    // logo before the blocks' images, as it writes them first.
-    std::sort(assets.reads.begin(), assets.reads.end());
-    std::sort(literal_assets.reads.begin(), literal_assets.reads.end());
-    ASSERT_EQ(assets.reads, literal_assets.reads) << round;
+    // The bound counts what every fill makes of the placeholders its values bring, wherever the
+    // style sheets (whose placeholders are counted once they are read) bring none.
+    const auto may_begin_placeholder = [](const std::string& text) {
+      for (std::size_t at = text.find('{'); at != std::string::npos; at = text.find('{', at + 1)) {
+        if (at + 1 == text.size() || is_name_char(text[at + 1])) return true;
+      }
+      return false;
+    };
+    if (std::none_of(assets.files.begin(), assets.files.end(),
+                     [&](const auto& file) { return may_begin_placeholder(file.second); })) {
+      ++bounded;
+      ASSERT_LE(expected.size(), page_size_bound(document, FillCuts(templates), settings, assets)) << round;
+    }
+    expect_reads_no_more(assets.reads, literal_assets.reads, round);
   }
+  EXPECT_GT(bounded, 300);  // the style sheets bring no placeholder often enough to check the bound
 }
 
 }  // namespace

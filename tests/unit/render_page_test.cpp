@@ -8,6 +8,7 @@
 #include "render/blocks.hpp"
 #include "render/outline.hpp"
 #include "render/page.hpp"
+#include "render/page_head.hpp"
 #include "render/render.hpp"
 #include "test_support.hpp"
 

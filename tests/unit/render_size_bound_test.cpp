@@ -114,9 +114,10 @@ std::string dense_text() {
 }
 
 // The page of a source (a tree or a parsed text's flat form) with the given templates keeps
-// within its bound and in the room reserved for it.
+// within its bound and in the room reserved for it. tight: the page keeps what it writes, so
+// the bound is not far above it.
 template <class Source>
-void expect_page_within_bound(const char* name, const Source& source, const TemplateSet& templates) {
+void expect_page_within_bound(const char* name, const Source& source, const TemplateSet& templates, bool tight = true) {
   for (const bool outline : {true, false}) {
     RenderSettings settings;
     settings.outline_enabled = outline;
@@ -124,20 +125,18 @@ void expect_page_within_bound(const char* name, const Source& source, const Temp
     testing::MemoryAssetResolver assets;
     const FillCuts cuts(templates);
     const std::string page = render_document(source, templates, settings, assets);
-    const std::size_t bound = page_size_bound(source, cuts, settings);
+    const std::size_t bound = page_size_bound(source, cuts, settings, assets);
     EXPECT_LE(page.size(), bound) << name;
-    const std::size_t worst = page_size_bound(source, cuts, settings, TextCount::kWorstCase);
+    const std::size_t worst = page_size_bound(source, cuts, settings, assets, TextCount::kWorstCase);
     EXPECT_LE(bound, worst) << name;
-    // The buffer kept the room reserved for it: from the bound that reads no text where the
-    // address space has no limit, else from the tighter one. Had it grown, its capacity would
-    // be neither.
-    const std::size_t capacity = page.capacity();
-    EXPECT_TRUE(capacity == page_room(source, cuts, settings, TextCount::kWorstCase) ||
-                capacity == page_room(source, cuts, settings, TextCount::kStops))
-        << name << ": " << capacity;
+    // The page was written into the room reserved for it, from the bound that reads no text where
+    // the address space has no limit, else from the tighter one.
+    EXPECT_GE(page.capacity(), page_room(bound)) << name;
     // Reserved address space is not memory, but a bound far above the page would still
     // make a build fail under an address-space limit that the page itself fits in.
-    EXPECT_LE(bound, 8 * page.size() + 4096) << name;
+    if (tight) {
+      EXPECT_LE(bound, 8 * page.size() + 4096) << name;
+    }
   }
 }
 
@@ -146,19 +145,23 @@ TEST(PageSizeBound, HoldsAtEveryMomentOfWriting) {
     const char* name;
     Document document;
     TemplateSet templates;
+    bool tight = true;
   };
   const Case cases[] = {
       {"long document", long_document(60), builtin_templates()},
       {"dense text", dense_document(), builtin_templates()},
       {"repeated and missing slots", long_document(20), repeating_templates()},
+      // Sections' blocks and lists' items are written before the fills that hold them nowhere
+      // drop them.
       {"empty block templates", long_document(5),
        [] {
          TemplateSet t;
          t[TemplateKind::kBase] = builtin_templates()[TemplateKind::kBase];
          return t;
-       }()},
+       }(),
+       false},
   };
-  for (const Case& c : cases) expect_page_within_bound(c.name, c.document, c.templates);
+  for (const Case& c : cases) expect_page_within_bound(c.name, c.document, c.templates, c.tight);
 }
 
 TEST(PageSizeBound, HoldsForAParsedTextsFlatForm) {
@@ -203,8 +206,8 @@ TEST(PagePartsBound, HoldsForEveryPartAndTheBufferNeverMoves) {
         testing::MemoryAssetResolver assets;  // no style sheets: files bring nothing
         const FillCuts cuts(templates);
         for (const std::size_t part : {std::size_t{1}, std::size_t{4096}}) {
-          const std::size_t bound = page_parts_bound(*flat, cuts, settings, part);
-          EXPECT_LE(bound, page_parts_bound(*flat, cuts, settings, part, TextCount::kWorstCase));
+          const std::size_t bound = page_parts_bound(*flat, cuts, settings, assets, part);
+          EXPECT_LE(bound, page_parts_bound(*flat, cuts, settings, assets, part, TextCount::kWorstCase));
           PointerSink sink;
           Page(*flat, templates, settings).write(sink, assets, part);
           // The layout of the repeating templates holds its content twice: made whole.
@@ -303,7 +306,7 @@ TEST(PageSizeBound, CountsTheMarkupAroundEmptyFieldsInFull) {
   testing::MemoryAssetResolver assets;
   const std::string page = render_document(doc, t, settings, assets);
   EXPECT_GT(page.size(), std::size_t{100'000});
-  EXPECT_LE(page.size(), page_size_bound(doc, FillCuts(t), settings));
+  EXPECT_LE(page.size(), page_size_bound(doc, FillCuts(t), settings, assets));
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "inject/inject.hpp"
 #include "render/assets.hpp"
 #include "render/inline.hpp"
+#include "render/markup.hpp"
 #include "render/outline.hpp"
 #include "render/page.hpp"
 
@@ -263,6 +264,11 @@ class MemoryAssetResolver final : public render::AssetResolver {
     if (it == files.end()) return Error("No such file or directory (os error 2)");
     return it->second;
   }
+  std::optional<std::size_t> size_of(const std::string& path) const override {
+    const auto it = files.find(path);
+    if (it == files.end()) return std::nullopt;
+    return it->second.size();
+  }
 };
 
 // Keeps each part of an output written in parts.
@@ -341,7 +347,8 @@ inline std::string outline_html(const std::vector<Node>& blocks, std::optional<s
 }
 inline std::string intro_html(const Document& d) {
   std::string out;
-  render::append_document_intro(out, d);
+  render::HtmlOut html{out};
+  render::document_intro(html, d);
   return out;
 }
 
