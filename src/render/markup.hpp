@@ -40,10 +40,22 @@ struct HtmlOut {
   void literal(std::string_view s) { text += s; }
   void escaped(std::string_view s) { append_escaped_html(text, s); }
   void inline_text(std::string_view s) { append_inline(text, s); }
-  void number(unsigned value) {
-    char digits[10];
+  void number(std::size_t value) {
+    char digits[20];
     const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
     text.append(digits, static_cast<std::size_t>(end - digits));
+  }
+  // s, `times` over, copied in runs that double: a row as wide as the widest may be almost all
+  // empty cells.
+  void repeat(std::string_view s, std::size_t times) {
+    if (times == 0) return;
+    const std::size_t start = text.size();
+    text += s;
+    for (std::size_t have = 1; have < times;) {
+      const std::size_t take = std::min(have, times - have);
+      text.append(text, start, take * s.size());
+      have += take;
+    }
   }
 };
 
@@ -80,8 +92,12 @@ struct CountOut {
     add(count == TextCount::kStops ? inline_size_bound(s) : times_size(s.size(), inline_bytes_bound_per_byte()));
     see(s, 2);
   }
-  void number(unsigned value) {
+  void number(std::size_t value) {
     for (add(1); value >= 10; value /= 10) add(1);
+  }
+  void repeat(std::string_view s, std::size_t times) {
+    add(times_size(s.size(), times));
+    if (times > 0) see(s);
   }
   // A text of `bytes` bytes, escaped; its placeholders are seen apart.
   void escaped_size(std::size_t bytes) { add(times_size(bytes, 6)); }

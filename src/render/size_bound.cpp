@@ -94,13 +94,15 @@ class BlocksBound {
     CountOut caption = counter();
     table_caption(caption, t.caption);
     measured[kTableCaption] = std::move(caption.measure);
-    // The cells are the data's, escaped; where it goes out row by row, the longest row at once.
+    // Where it goes out row by row, the page holds the longest stretch between two rows at once.
     CountOut element = counter();
-    element.add(by_row ? table_row_bound(t) : table_element_bound(t));
-    element.see(t.data_source);
-    if (t.columns) {
-      for (const std::string& name : *t.columns) element.see(name);
-    }
+    std::size_t row_end = 0;
+    std::size_t longest = 0;
+    table_element(element, t, [&] {
+      longest = std::max(longest, element.size() - row_end);
+      row_end = element.size();
+    });
+    if (by_row) element.measure.size = std::max(longest, element.size() - row_end);
     measured[kTableHtml] = std::move(element.measure);
     CountOut data = counter();
     data.escaped(t.data_source);

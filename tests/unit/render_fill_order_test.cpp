@@ -118,7 +118,8 @@ std::string block(const Node& node, const TemplateSet& t, const RenderSettings& 
     std::string caption, table;
     HtmlOut caption_out{caption};
     table_caption(caption_out, n->caption);
-    append_table_element(table, *n);
+    HtmlOut table_out{table};
+    table_element(table_out, *n, [] {});
     return tpl(t[TemplateKind::kTable],
                {{"{CAPTION}", caption}, {"{TABLE}", table}, {"{DATA_SOURCE}", escape_html(n->data_source)}});
   }
