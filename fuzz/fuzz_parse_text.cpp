@@ -21,12 +21,6 @@ class NoFiles final : public scrivlet::render::AssetResolver {
   scrivlet::Result<std::string> read_bytes(const std::string&) const override { return scrivlet::Error("none"); }
 };
 
-// Gathers an output written in parts.
-struct TextSink final : scrivlet::Sink {
-  void write(std::string_view part) override { text += part; }
-  std::string text;
-};
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -37,16 +31,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto document = scrivlet::document::to_document(*flat);
     const std::string json = scrivlet::document::document_to_pretty_json(document);
     for (const std::size_t part : {std::size_t{1} << 18, std::size_t{1}}) {
-      TextSink from_flat, from_tree;
+      scrivlet::StringSink from_flat, from_tree;
       scrivlet::document::write_pretty_json(*flat, from_flat, part);
       scrivlet::document::write_pretty_json(document, from_tree, part);
-      if (from_flat.text != json || from_tree.text != json) std::abort();
+      if (from_flat.take() != json || from_tree.take() != json) std::abort();
     }
     const scrivlet::render::TemplateSet templates = scrivlet::render::builtin_templates();
     const scrivlet::render::RenderSettings settings;
     const NoFiles assets;
-    const std::string page = scrivlet::render::render_document(document, templates, settings, assets);
-    if (scrivlet::render::render_document(*flat, templates, settings, assets) != page) std::abort();
+    const std::string page = scrivlet::render::Page(document, templates, settings).text(assets);
+    if (scrivlet::render::Page(*flat, templates, settings).text(assets) != page) std::abort();
     // Handed on after every block where the page goes out in parts.
     if (scrivlet::render::Page(*flat, templates, settings).text(assets, 1) != page) std::abort();
     if (scrivlet::render::Page(document, templates, settings).text(assets, 1) != page) std::abort();

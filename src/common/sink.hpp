@@ -3,7 +3,9 @@
 // keeps a failure to itself; whoever made it asks for it at the end.
 
 #include <cstddef>
+#include <string>
 #include <string_view>
+#include <utility>
 
 namespace scrivlet {
 
@@ -14,6 +16,16 @@ class Sink {
  public:
   virtual ~Sink() = default;
   virtual void write(std::string_view part) = 0;
+};
+
+// Gathers the parts into one text.
+class StringSink final : public Sink {
+ public:
+  void write(std::string_view part) override { text_ += part; }
+  std::string take() { return std::move(text_); }
+
+ private:
+  std::string text_;
 };
 
 }  // namespace scrivlet

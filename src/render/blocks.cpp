@@ -30,14 +30,4 @@ void BlockWriter::table(const document::TableNode& table, bool by_row) {
   write_table_fill(page_, cuts_[TemplateKind::kTable], table, by_row ? flush_ : Flush());
 }
 
-std::string render_block(const document::Node& node, const BlockContext& context) {
-  const FillCuts cuts(context.templates);
-  std::string out;
-  PageText page(out, cuts.names);
-  BlockWriter writer(page, cuts);
-  BlockRenderer renderer(writer, cuts, context.settings, context.assets, false);
-  document::walk(std::span<const document::Node>(&node, 1), renderer);
-  return out;
-}
-
 }  // namespace scrivlet::render

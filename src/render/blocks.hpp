@@ -245,12 +245,4 @@ class BlockWriter {
   std::vector<std::optional<FillWriter>> open_;  // none: blocks standing without a fill
 };
 
-// The HTML of a node alone, or what its switched-off component leaves.
-struct BlockContext {
-  const TemplateSet& templates;
-  const RenderSettings& settings;
-  const AssetResolver& assets;
-};
-std::string render_block(const document::Node& node, const BlockContext& context);
-
 }  // namespace scrivlet::render

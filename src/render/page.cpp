@@ -217,12 +217,6 @@ void require_room(std::size_t room) {
   if (room / kRoomOverPage > memory_ceiling()) throw std::bad_alloc();
 }
 
-// Gathers the parts of a page.
-struct StringSink final : Sink {
-  void write(std::string_view part) override { text += part; }
-  std::string text;
-};
-
 }  // namespace
 
 Page::Page(const document::Document& tree, TemplateSet templates, RenderSettings settings)
@@ -289,17 +283,7 @@ void Page::write(Sink& sink, const AssetResolver& files, std::size_t part) const
 std::string Page::text(const AssetResolver& files, std::size_t part) const {
   StringSink sink;
   auto whole = write_parts(sink, files, part);
-  return whole ? std::move(*whole) : std::move(sink.text);
-}
-
-std::string render_document(const document::Document& document, const TemplateSet& templates,
-                            const RenderSettings& settings, const AssetResolver& assets) {
-  return Page(document, templates, settings).text(assets);
-}
-
-std::string render_document(const document::FlatDocument& flat, const TemplateSet& templates,
-                            const RenderSettings& settings, const AssetResolver& assets) {
-  return Page(flat, templates, settings).text(assets);
+  return whole ? std::move(*whole) : sink.take();
 }
 
 }  // namespace scrivlet::render

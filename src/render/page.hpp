@@ -45,11 +45,4 @@ class Page {
   RenderSettings settings_;
 };
 
-// The whole page for a document with its templates and settings; never fails.
-std::string render_document(const document::Document& document, const TemplateSet& templates,
-                            const RenderSettings& settings, const AssetResolver& assets);
-// The same page for a parsed text, read from its flat form.
-std::string render_document(const document::FlatDocument& flat, const TemplateSet& templates,
-                            const RenderSettings& settings, const AssetResolver& assets);
-
 }  // namespace scrivlet::render

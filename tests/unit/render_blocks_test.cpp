@@ -27,7 +27,7 @@ TemplateSet bar_templates() {
 
 class Blocks : public ::testing::Test {
  protected:
-  std::string render(const Node& node) { return render_block(node, BlockContext{templates, settings, assets}); }
+  std::string render(const Node& node) { return testing::block_html(node, templates, settings, assets); }
   void off(const std::string& name) { settings.components[name] = false; }
 
   TemplateSet templates = bar_templates();

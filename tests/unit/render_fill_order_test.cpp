@@ -375,7 +375,7 @@ TEST(FillOrder, BlocksWrittenInPlaceMatchThePairByPairFill) {
     assets.files["img.png"] = "PNG";
     testing::MemoryAssetResolver literal_assets = assets;
     const std::string expected = literal::block(node, templates, settings, literal_assets);
-    ASSERT_EQ(render_block(node, BlockContext{templates, settings, assets}), expected) << round;
+    ASSERT_EQ(testing::block_html(node, templates, settings, assets), expected) << round;
     expect_reads_no_more(assets.reads, literal_assets.reads, round);
   }
 }
@@ -395,7 +395,7 @@ TEST(FillOrder, PagesWrittenFrontToBackMatchThePairByPairFill) {
     assets.files["cover.css"] = random.text(2);
     testing::MemoryAssetResolver literal_assets = assets;
     const std::string expected = literal::page(document, templates, settings, literal_assets);
-    ASSERT_EQ(render_document(document, templates, settings, assets), expected) << round;
+    ASSERT_EQ(Page(document, templates, settings).text(assets), expected) << round;
     // The bound counts what every fill makes of the placeholders its values bring, wherever the
     // style sheets (whose placeholders are counted once they are read) bring none.
     const auto may_begin_placeholder = [](const std::string& text) {

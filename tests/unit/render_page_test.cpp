@@ -224,7 +224,7 @@ class Page : public ::testing::Test {
     doc.title = "Doc";
     doc.metadata = {{"Author", "Ann"}, {"Version", "1"}};
   }
-  std::string page() { return render_document(doc, templates, settings, assets); }
+  std::string page() { return render::Page(doc, templates, settings).text(assets); }
   // The text inside the brackets after name, which may hold nested brackets.
   std::string part(const std::string& name) {
     const std::string html = page();
@@ -246,7 +246,7 @@ class Page : public ::testing::Test {
 
 TEST_F(Page, ThreeSwitchesDecideIntroOutlineAndHeader) {
   doc.children = {section("1", "S", 1, "s", {paragraph("x")})};
-  const std::string sec = render_block(doc.children[0], BlockContext{templates, settings, assets});
+  const std::string sec = testing::block_html(doc.children[0], templates, settings, assets);
   EXPECT_EQ(part("B"), "L[Outline|" + testing::outline_html(doc.children, std::nullopt) + "|" +
                            testing::intro_html(doc) + sec + "]");
   EXPECT_EQ(part("H"), "R[||Doc|1]");
@@ -287,7 +287,7 @@ TEST_F(Page, BodyWithoutOutlineGoesStraightIntoTheBase) {
   doc.children = {section("1", "S", 1, "s", {paragraph("a {BODY} b")}), section("2", "E", 1, "e")};
   std::string expected;
   for (const auto& child : doc.children) {
-    expected += render_block(child, BlockContext{templates, settings, assets});
+    expected += testing::block_html(child, templates, settings, assets);
   }
   EXPECT_NE(expected.find("P[a {BODY} b]"), std::string::npos);
   EXPECT_EQ(part("B"), expected);
@@ -484,8 +484,8 @@ TEST(FlatPage, IsTheTreesPageOnRandomDocuments) {
       TemplateSet templates = builtin_templates();
       RenderSettings settings;
       variant.set(templates, settings);
-      const std::string expected = render_document(tree, templates, settings, assets);
-      ASSERT_EQ(render_document(*flat, templates, settings, assets), expected) << variant.name << "\n" << text;
+      const std::string expected = render::Page(tree, templates, settings).text(assets);
+      ASSERT_EQ(render::Page(*flat, templates, settings).text(assets), expected) << variant.name << "\n" << text;
       // Handed on after every block where the page goes out in parts.
       ASSERT_EQ(render::Page(*flat, templates, settings).text(assets, 1), expected) << variant.name << "\n" << text;
       ASSERT_EQ(render::Page(tree, templates, settings).text(assets, 1), expected) << variant.name << "\n" << text;
@@ -559,7 +559,7 @@ TEST(FlatPage, GoesOutInPartsOnlyWhereNothingWrittenIsNeededAgain) {
     c.set(templates, settings);
     testing::PartsSink sink;
     render::Page(*flat, templates, settings).write(sink, assets, 1);
-    EXPECT_EQ(sink.text(), render_document(document::to_document(*flat), templates, settings, assets)) << c.name;
+    EXPECT_EQ(sink.text(), render::Page(document::to_document(*flat), templates, settings).text(assets)) << c.name;
     EXPECT_EQ(sink.parts.size() > 1, c.in_parts) << c.name << ": " << sink.parts.size() << " parts";
   }
 }
@@ -574,7 +574,7 @@ TEST(RenderDepth, AHundredThousandNestedAdmonitionsInLinearTimeOnASmallStack) {
   testing::MemoryAssetResolver assets;
   std::string page;
   const auto start = std::chrono::steady_clock::now();
-  on_small_stack([&] { page = render_document(document, builtin_templates(), settings, assets); }, 256 * 1024);
+  on_small_stack([&] { page = render::Page(document, builtin_templates(), settings).text(assets); }, 256 * 1024);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
 
   const std::string open =

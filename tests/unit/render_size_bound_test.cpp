@@ -124,7 +124,7 @@ void expect_page_within_bound(const char* name, const Source& source, const Temp
     settings.header_left = "{metadata.author}";
     testing::MemoryAssetResolver assets;
     const FillCuts cuts(templates);
-    const std::string page = render_document(source, templates, settings, assets);
+    const std::string page = Page(source, templates, settings).text(assets);
     const std::size_t bound = page_size_bound(source, cuts, settings, assets);
     EXPECT_LE(page.size(), bound) << name;
     const std::size_t worst = page_size_bound(source, cuts, settings, assets, TextCount::kWorstCase);
@@ -304,7 +304,7 @@ TEST(PageSizeBound, CountsTheMarkupAroundEmptyFieldsInFull) {
   settings.header_enabled = false;
   settings.cover_enabled = false;
   testing::MemoryAssetResolver assets;
-  const std::string page = render_document(doc, t, settings, assets);
+  const std::string page = Page(doc, t, settings).text(assets);
   EXPECT_GT(page.size(), std::size_t{100'000});
   EXPECT_LE(page.size(), page_size_bound(doc, FillCuts(t), settings, assets));
 }

@@ -10,7 +10,7 @@ namespace {
 std::string render_table(const document::TableNode& table, const TemplateSet& templates) {
   const RenderSettings settings;
   const testing::MemoryAssetResolver assets;
-  return render_block(table, BlockContext{templates, settings, assets});
+  return testing::block_html(table, templates, settings, assets);
 }
 
 std::string table_html(const std::string& data, std::optional<std::vector<std::string>> columns) {

@@ -26,6 +26,7 @@
 #include "document/document.hpp"
 #include "inject/inject.hpp"
 #include "render/assets.hpp"
+#include "render/blocks.hpp"
 #include "render/inline.hpp"
 #include "render/markup.hpp"
 #include "render/outline.hpp"
@@ -270,6 +271,19 @@ class MemoryAssetResolver final : public render::AssetResolver {
     return it->second.size();
   }
 };
+
+// The HTML of one block, or what its switched-off component leaves, as the page's own block
+// writer writes it (made whole: nothing handed on).
+inline std::string block_html(const Node& node, const render::TemplateSet& templates,
+                              const render::RenderSettings& settings, const render::AssetResolver& assets) {
+  const render::FillCuts cuts(templates);
+  std::string out;
+  render::PageText page(out, cuts.names);
+  render::BlockWriter writer(page, cuts);
+  render::BlockRenderer blocks(writer, cuts, settings, assets, false);
+  document::walk(std::span<const Node>(&node, 1), blocks);
+  return out;
+}
 
 // Keeps each part of an output written in parts.
 struct PartsSink final : Sink {
