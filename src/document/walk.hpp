@@ -107,6 +107,7 @@ struct Events {
   void table(const LeafEvent<TableNode>&) {}
 };
 
+// The steps of the two walks below: the flat form's first, then the tree's.
 namespace detail {
 
 // A flat list's items, which stand in source order with their levels: each is opened, and
@@ -139,6 +140,32 @@ void walk_flat_items(std::span<const FlatItem> items, const NumberedIds& ids, Co
       if constexpr (Consumer::kReadsBlockIds) id = ids(owner);
       consumer.item_close(event(owner, id));
     }
+  }
+}
+
+// The blocks of one flat section, from block_at to its end; ids, where the consumer reads the
+// blocks' ids, makes them.
+template <class Consumer>
+void walk_flat_blocks(const FlatDocument& flat, const FlatSection& s, std::size_t& block_at, std::size_t& item_at,
+                      FlatSectionIds* ids, Consumer& consumer) {
+  static const NumberedIds kUnread("", {});
+  for (const std::size_t first_block = block_at; block_at < s.blocks_end; ++block_at) {
+    const FlatBlock& b = flat.blocks[block_at];
+    const Place place{1, block_at == first_block};
+    const std::string id = ids != nullptr ? ids->next(b.kind) : std::string();
+    if (b.kind == FlatBlock::Kind::kParagraph) {
+      consumer.paragraph(ParagraphEvent{place, b.text, id});
+      continue;
+    }
+    const std::span<const FlatItem> items(flat.items.data() + item_at, b.items_end - item_at);
+    item_at = b.items_end;
+    std::size_t top = 0;
+    for (const FlatItem& item : items) top += item.level == 0;
+    const ListEvent list{place, b.kind == FlatBlock::Kind::kBulletList ? ListKind::kBullet : ListKind::kOrdered, id,
+                         top};
+    consumer.list_open(list);
+    walk_flat_items(items, ids != nullptr ? ids->items() : kUnread, consumer);
+    consumer.list_close(list);
   }
 }
 
@@ -184,36 +211,6 @@ inline SectionEvent section_event(const SectionNode& s, Place place) {
                       s.source ? std::optional<std::uint64_t>(s.source->line) : std::nullopt,
                       s.semantic_type ? &*s.semantic_type : nullptr,
                       s.render_hints ? &*s.render_hints : nullptr};
-}
-
-}  // namespace detail
-
-namespace detail {
-
-// The blocks of one flat section, from block_at to its end; ids, where the consumer reads the
-// blocks' ids, makes them.
-template <class Consumer>
-void walk_flat_blocks(const FlatDocument& flat, const FlatSection& s, std::size_t& block_at, std::size_t& item_at,
-                      FlatSectionIds* ids, Consumer& consumer) {
-  static const NumberedIds kUnread("", {});
-  for (const std::size_t first_block = block_at; block_at < s.blocks_end; ++block_at) {
-    const FlatBlock& b = flat.blocks[block_at];
-    const Place place{1, block_at == first_block};
-    const std::string id = ids != nullptr ? ids->next(b.kind) : std::string();
-    if (b.kind == FlatBlock::Kind::kParagraph) {
-      consumer.paragraph(ParagraphEvent{place, b.text, id});
-      continue;
-    }
-    const std::span<const FlatItem> items(flat.items.data() + item_at, b.items_end - item_at);
-    item_at = b.items_end;
-    std::size_t top = 0;
-    for (const FlatItem& item : items) top += item.level == 0;
-    const ListEvent list{place, b.kind == FlatBlock::Kind::kBulletList ? ListKind::kBullet : ListKind::kOrdered, id,
-                         top};
-    consumer.list_open(list);
-    walk_flat_items(items, ids != nullptr ? ids->items() : kUnread, consumer);
-    consumer.list_close(list);
-  }
 }
 
 }  // namespace detail
