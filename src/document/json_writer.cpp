@@ -14,16 +14,15 @@ namespace {
 // k two deeper than the list's members, and 2k more. Every kind of nesting (blocks, items,
 // render-hint values) is kept on a stack on the heap, so a deep tree costs memory, never call
 // stack.
-template <class Out>
-class JsonWriter : json::PrettyLines<Out>, public Events {
-  using Lines = json::PrettyLines<Out>;
+class JsonWriter : json::PrettyLines<json::Stream>, public Events {
+  using Lines = json::PrettyLines<json::Stream>;
   using Lines::close;
   using Lines::member;
   using Lines::out_;
   using Lines::text_member;
 
  public:
-  explicit JsonWriter(Out& out) : Lines(out) {}
+  explicit JsonWriter(json::Stream& out) : Lines(out) {}
 
   // The document with the blocks that walk_blocks(*this) hands over, count of them at the top.
   template <class WalkBlocks>
@@ -331,7 +330,7 @@ std::string document_to_pretty_json(const Document& document) {
 
 void write_pretty_json(const Document& document, Sink& sink, std::size_t part) {
   json::Stream stream(sink, part);
-  JsonWriter<json::Stream> writer(stream);
+  JsonWriter writer(stream);
   writer.document(document, document.children.size(),
                   [&](auto& events) { walk(std::span<const Node>(document.children), events); });
   stream.finish();
@@ -339,7 +338,7 @@ void write_pretty_json(const Document& document, Sink& sink, std::size_t part) {
 
 void write_pretty_json(const FlatDocument& flat, Sink& sink, std::size_t part) {
   json::Stream stream(sink, part);
-  JsonWriter<json::Stream> writer(stream);
+  JsonWriter writer(stream);
   writer.document(flat.head, flat.sections.size(), [&](auto& events) { walk(flat, events); });
   stream.finish();
 }
