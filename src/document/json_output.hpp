@@ -243,31 +243,4 @@ class Stream {
   Store store_;
 };
 
-// The lines of pretty JSON that every writer of the tree's JSON makes, over any output.
-template <class Out>
-class PrettyLines {
- public:
-  explicit PrettyLines(Out& out) : out_(out) {}
-
-  // A member of an object at depth - 1: its line, its indentation and its key.
-  template <std::size_t N>
-  void member(bool comma, int depth, const char (&key)[N]) {
-    out_.line_break(comma, depth);
-    out_.literal(key);
-  }
-  template <std::size_t N>
-  void text_member(bool comma, int depth, const char (&key)[N], std::string_view text) {
-    member(comma, depth, key);
-    out_.string(text);
-  }
-  // The end of an object or array whose own line is at depth.
-  void close(int depth, char bracket) {
-    out_.line_break(false, depth);
-    out_.put(bracket);
-  }
-
- protected:
-  Out& out_;
-};
-
 }  // namespace scrivlet::document::json

@@ -14,15 +14,9 @@ namespace {
 // k two deeper than the list's members, and 2k more. Every kind of nesting (blocks, items,
 // render-hint values) is kept on a stack on the heap, so a deep tree costs memory, never call
 // stack.
-class JsonWriter : json::PrettyLines<json::Stream>, public Events {
-  using Lines = json::PrettyLines<json::Stream>;
-  using Lines::close;
-  using Lines::member;
-  using Lines::out_;
-  using Lines::text_member;
-
+class JsonWriter : public Events {
  public:
-  explicit JsonWriter(json::Stream& out) : Lines(out) {}
+  explicit JsonWriter(json::Stream& out) : out_(out) {}
 
   // The document with the blocks that walk_blocks(*this) hands over, count of them at the top.
   template <class WalkBlocks>
@@ -181,6 +175,23 @@ class JsonWriter : json::PrettyLines<json::Stream>, public Events {
   }
 
  private:
+  // A member of an object at depth - 1: its line, its indentation and its key.
+  template <std::size_t N>
+  void member(bool comma, int depth, const char (&key)[N]) {
+    out_.line_break(comma, depth);
+    out_.literal(key);
+  }
+  template <std::size_t N>
+  void text_member(bool comma, int depth, const char (&key)[N], std::string_view text) {
+    member(comma, depth, key);
+    out_.string(text);
+  }
+  // The end of an object or array whose own line is at depth.
+  void close(int depth, char bracket) {
+    out_.line_break(false, depth);
+    out_.put(bracket);
+  }
+
   static int block_depth(const Place& place) { return 2 + 2 * static_cast<int>(place.depth); }
   int item_depth(const Place& place) const {
     const int top = block_depth(list_.place) + (list_.kind == ListKind::kLoneItem ? 0 : 2);
@@ -310,6 +321,7 @@ class JsonWriter : json::PrettyLines<json::Stream>, public Events {
     JsonObject::const_iterator member;
   };
 
+  json::Stream& out_;
   ListEvent list_;  // the list whose items are being written
   std::vector<ValueFrame> value_stack_;
 };
