@@ -1,5 +1,7 @@
 #pragma once
-// The document tree shared by every subsystem: plain values, deep-copied by copying.
+// The document tree: the form the merge works on, expanded from the parser's flat form
+// (flat_to_tree.hpp); the JSON and the page are written from either form. Plain values,
+// deep-copied by copying.
 
 #include <cstddef>
 #include <cstdint>

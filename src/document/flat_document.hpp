@@ -1,6 +1,7 @@
 #pragma once
-// The BASE tree as the parser reads it: flat arrays in source order whose texts are views
-// into the source, with no node ids (they are made when needed, from the texts). `parse`
+// The flat form: the BASE document as the parser reads it, flat arrays in source order whose
+// texts are views into the source, with no node ids (the walk makes them where a consumer reads
+// them, from the section numbers and the blocks' places; node_ids.hpp). `parse`
 // writes its JSON straight from this form and a build without a sidecar renders from it; a
 // build with one expands it into the document tree (flat_to_tree.hpp), which the merge works on.
 

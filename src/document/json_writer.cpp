@@ -11,9 +11,9 @@ namespace {
 
 // The pretty JSON of a document: its head written here, its blocks as a walk hands them over.
 // A block at depth n stands at JSON depth 2 + 2n, its members one deeper; a list's item at level
-// k two deeper than the list's members, and 2k more. Every kind of nesting (blocks, items,
-// render-hint values) is kept on a stack on the heap, so a deep tree costs memory, never call
-// stack.
+// k two deeper than the list's members, and 2k more. The walk keeps the nesting of blocks and
+// items, and this writer that of render-hint values, on stacks on the heap, so a deep tree costs
+// memory, never call stack.
 class JsonWriter : public Events {
  public:
   explicit JsonWriter(json::Stream& out) : out_(out) {}

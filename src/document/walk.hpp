@@ -2,7 +2,8 @@
 // One walk over a document's blocks for each of its two forms, the parser's flat form and the
 // tree: each hands its blocks to a consumer as one sequence of events, in document order. The
 // JSON writer, the page's block writer, the outline and the size bound are such consumers, so
-// each is written once for both forms.
+// each is written once for both forms; the expansion into the tree reads the flat form alone,
+// and the page's search for a "{" the tree alone.
 //
 // A consumer is any class with these members (Events below gives the ones it ignores):
 //   section_open(const SectionEvent&), section_close(const SectionEvent&)
