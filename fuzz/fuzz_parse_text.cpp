@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "common/utf8.hpp"
+#include "document/flat_to_tree.hpp"
 #include "document/json_writer.hpp"
 #include "parser/parser.hpp"
 #include "render/page.hpp"

@@ -14,6 +14,7 @@
 #include "common/file_io.hpp"
 #include "common/leave_to_exit.hpp"
 #include "common/utf8.hpp"
+#include "document/flat_to_tree.hpp"
 #include "inject/inject.hpp"
 #include "parser/parser.hpp"
 #include "render/image.hpp"

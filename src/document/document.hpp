@@ -1,17 +1,20 @@
 #pragma once
-// The document tree shared by every subsystem: plain values, deep-copied by copying.
+// The document tree: the form the merge works on, expanded from the parser's flat form
+// (flat_to_tree.hpp); the JSON and the page are written from either form. Plain values,
+// deep-copied by copying.
 
 #include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <new>
 #include <optional>
 #include <string>
 #include <type_traits>
 #include <utility>
 #include <variant>
 #include <vector>
+
+#include "document/record_pool.hpp"
 
 namespace scrivlet::document {
 
@@ -144,35 +147,6 @@ template <class T>
 inline constexpr bool kHoldsBlocks = std::is_same_v<T, SectionNode> || std::is_same_v<T, AdmonitionNode>;
 
 namespace detail {
-// Room for the records that nodes hold. A tree has tens of thousands of them, made one after the
-// other and mostly kept to the end, so they come from a pool: records of one size are carved in
-// the order they are made from blocks of their own, which keeps a tree read in order close
-// together in memory, and a freed record waits for the next of its size.
-void* allocate_record(std::size_t size);
-void free_record(void* record, std::size_t size) noexcept;
-
-template <class T>
-struct RecordDelete {
-  void operator()(T* record) const noexcept {
-    record->~T();
-    free_record(record, sizeof(T));
-  }
-};
-template <class T>
-using RecordPtr = std::unique_ptr<T, RecordDelete<T>>;
-
-template <class T, class... Args>
-RecordPtr<T> make_record(Args&&... args) {
-  static_assert(alignof(T) <= alignof(std::max_align_t));
-  void* room = allocate_record(sizeof(T));
-  try {
-    return RecordPtr<T>(new (room) T(std::forward<Args>(args)...));
-  } catch (...) {
-    free_record(room, sizeof(T));
-    throw;
-  }
-}
-
 // Deep copies of the kinds that hold blocks, made level by level with a stack on the heap.
 RecordPtr<SectionNode> copy_record(const SectionNode& record);
 RecordPtr<AdmonitionNode> copy_record(const AdmonitionNode& record);
@@ -184,8 +158,8 @@ RecordPtr<T> copy_record(const T& record) {
 void release_blocks(std::vector<Node>& blocks) noexcept;
 }  // namespace detail
 
-// Owns one value on the heap and copies it deeply, so nodes stay small and cheap to move
-// while the tree keeps plain value semantics.
+// Owns one value in a record of the pool and copies it deeply, so nodes stay small and cheap
+// to move while the tree keeps plain value semantics.
 template <class T>
 class Box {
  public:

@@ -1,8 +1,9 @@
 #pragma once
-// The BASE tree as the parser reads it: flat arrays in source order whose texts are views
-// into the source, with no node ids (they are made when needed, from the texts). `parse`
+// The flat form: the BASE document as the parser reads it, flat arrays in source order whose
+// texts are views into the source, with no node ids (the walk makes them where a consumer reads
+// them, from the section numbers and the blocks' places; node_ids.hpp). `parse`
 // writes its JSON straight from this form and a build without a sidecar renders from it; a
-// build with one expands it into the document tree, which the merge works on.
+// build with one expands it into the document tree (flat_to_tree.hpp), which the merge works on.
 
 #include <cstddef>
 #include <cstdint>
@@ -44,9 +45,5 @@ struct FlatDocument {
   std::vector<FlatBlock> blocks;
   std::vector<FlatItem> items;
 };
-
-// The document tree the flat form stands for, with its node ids; the texts are copied, so the
-// source may go once this returns.
-Document to_document(const FlatDocument& flat);
 
 }  // namespace scrivlet::document

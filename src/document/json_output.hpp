@@ -130,7 +130,7 @@ class Store {
     *out_++ = '"';
   }
   // A string's text without its quotation marks. Escapes are byte by byte, so a text stored
-  // in pieces gives the same bytes as stored whole.
+  // in stretches gives the same bytes as stored whole.
   void escaped(std::string_view text) {
     for_each_chunk(text, [&](const char* chunk, std::size_t valid, unsigned mask) {
       if (mask == 0) {
@@ -174,7 +174,8 @@ class Store {
 
 // The text stored as Store stores it, into a buffer of its own that goes to the sink whenever
 // the next primitive might not fit: the text goes out in parts of about `part` bytes. Strings
-// are stored in pieces, so the buffer grows only where a part is smaller than a line break.
+// are stored in stretches, so the buffer grows only where a part is shorter than a single
+// primitive: a line break, a literal, a number or one escaped byte.
 class Stream {
  public:
   Stream(Sink& sink, std::size_t part)
@@ -197,7 +198,7 @@ class Stream {
     room(break_length(comma, depth));
     store_.line_break(comma, depth);
   }
-  // Stored in pieces that fit a part at their longest escaped form, so that the buffer never
+  // Stored in stretches that fit a part at their longest escaped form, so that the buffer never
   // grows, however long the string.
   void string(std::string_view text) {
     put('"');
@@ -241,33 +242,6 @@ class Stream {
   std::size_t part_;
   std::vector<char> buffer_;
   Store store_;
-};
-
-// The lines of pretty JSON that every writer of the tree's JSON makes, over any output.
-template <class Out>
-class PrettyLines {
- public:
-  explicit PrettyLines(Out& out) : out_(out) {}
-
-  // A member of an object at depth - 1: its line, its indentation and its key.
-  template <std::size_t N>
-  void member(bool comma, int depth, const char (&key)[N]) {
-    out_.line_break(comma, depth);
-    out_.literal(key);
-  }
-  template <std::size_t N>
-  void text_member(bool comma, int depth, const char (&key)[N], std::string_view text) {
-    member(comma, depth, key);
-    out_.string(text);
-  }
-  // The end of an object or array whose own line is at depth.
-  void close(int depth, char bracket) {
-    out_.line_break(false, depth);
-    out_.put(bracket);
-  }
-
- protected:
-  Out& out_;
 };
 
 }  // namespace scrivlet::document::json

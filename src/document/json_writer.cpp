@@ -11,19 +11,12 @@ namespace {
 
 // The pretty JSON of a document: its head written here, its blocks as a walk hands them over.
 // A block at depth n stands at JSON depth 2 + 2n, its members one deeper; a list's item at level
-// k two deeper than the list's members, and 2k more. Every kind of nesting (blocks, items,
-// render-hint values) is kept on a stack on the heap, so a deep tree costs memory, never call
-// stack.
-template <class Out>
-class JsonWriter : json::PrettyLines<Out>, public Events {
-  using Lines = json::PrettyLines<Out>;
-  using Lines::close;
-  using Lines::member;
-  using Lines::out_;
-  using Lines::text_member;
-
+// k two deeper than the list's members, and 2k more. The walk keeps the nesting of blocks and
+// items, and this writer that of render-hint values, on stacks on the heap, so a deep tree costs
+// memory, never call stack.
+class JsonWriter : public Events {
  public:
-  explicit JsonWriter(Out& out) : Lines(out) {}
+  explicit JsonWriter(json::Stream& out) : out_(out) {}
 
   // The document with the blocks that walk_blocks(*this) hands over, count of them at the top.
   template <class WalkBlocks>
@@ -182,6 +175,23 @@ class JsonWriter : json::PrettyLines<Out>, public Events {
   }
 
  private:
+  // A member of an object at depth - 1: its line, its indentation and its key.
+  template <std::size_t N>
+  void member(bool comma, int depth, const char (&key)[N]) {
+    out_.line_break(comma, depth);
+    out_.literal(key);
+  }
+  template <std::size_t N>
+  void text_member(bool comma, int depth, const char (&key)[N], std::string_view text) {
+    member(comma, depth, key);
+    out_.string(text);
+  }
+  // The end of an object or array whose own line is at depth.
+  void close(int depth, char bracket) {
+    out_.line_break(false, depth);
+    out_.put(bracket);
+  }
+
   static int block_depth(const Place& place) { return 2 + 2 * static_cast<int>(place.depth); }
   int item_depth(const Place& place) const {
     const int top = block_depth(list_.place) + (list_.kind == ListKind::kLoneItem ? 0 : 2);
@@ -311,14 +321,9 @@ class JsonWriter : json::PrettyLines<Out>, public Events {
     JsonObject::const_iterator member;
   };
 
+  json::Stream& out_;
   ListEvent list_;  // the list whose items are being written
   std::vector<ValueFrame> value_stack_;
-};
-
-// Gathers the parts of a text.
-struct StringSink final : Sink {
-  void write(std::string_view part) override { text += part; }
-  std::string text;
 };
 
 }  // namespace
@@ -326,12 +331,12 @@ struct StringSink final : Sink {
 std::string document_to_pretty_json(const Document& document) {
   StringSink sink;
   write_pretty_json(document, sink);
-  return std::move(sink.text);
+  return sink.take();
 }
 
 void write_pretty_json(const Document& document, Sink& sink, std::size_t part) {
   json::Stream stream(sink, part);
-  JsonWriter<json::Stream> writer(stream);
+  JsonWriter writer(stream);
   writer.document(document, document.children.size(),
                   [&](auto& events) { walk(std::span<const Node>(document.children), events); });
   stream.finish();
@@ -339,7 +344,7 @@ void write_pretty_json(const Document& document, Sink& sink, std::size_t part) {
 
 void write_pretty_json(const FlatDocument& flat, Sink& sink, std::size_t part) {
   json::Stream stream(sink, part);
-  JsonWriter<json::Stream> writer(stream);
+  JsonWriter writer(stream);
   writer.document(flat.head, flat.sections.size(), [&](auto& events) { walk(flat, events); });
   stream.finish();
 }

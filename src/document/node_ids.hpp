@@ -4,8 +4,11 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "document/flat_document.hpp"
 
 namespace scrivlet::document {
 
@@ -33,6 +36,32 @@ class NumberedIds {
 
  private:
   std::string head_;
+};
+
+// The ids of the blocks and items one flat section holds (its own is section_node_id's), from
+// its number as written and the count of their kind before them in the section, where lists of
+// both kinds count together. The id heads of each kind are made when the section first holds
+// one (most hold one kind of list).
+class FlatSectionIds {
+ public:
+  explicit FlatSectionIds(std::string_view raw_number) : raw_number_(raw_number) {}
+
+  // The next block's id; a list's also sets items() to the ids of its items.
+  std::string next(FlatBlock::Kind kind);
+  // The ids of the last list's items, by their place in the list (all levels counted).
+  const NumberedIds& items() const { return *items_; }
+
+ private:
+  const NumberedIds& heads(std::optional<NumberedIds>& kind, std::string_view prefix);
+  std::string next_list(std::optional<NumberedIds>& kind, std::string_view prefix, char item_kind);
+
+  std::string_view raw_number_;
+  std::optional<NumberedIds> paragraphs_;
+  std::optional<NumberedIds> bullet_lists_;
+  std::optional<NumberedIds> ordered_lists_;
+  std::optional<NumberedIds> items_;
+  std::uint64_t paragraph_count_ = 0;
+  std::uint64_t list_count_ = 0;
 };
 
 }  // namespace scrivlet::document

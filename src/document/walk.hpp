@@ -2,7 +2,8 @@
 // One walk over a document's blocks for each of its two forms, the parser's flat form and the
 // tree: each hands its blocks to a consumer as one sequence of events, in document order. The
 // JSON writer, the page's block writer, the outline and the size bound are such consumers, so
-// each is written once for both forms.
+// each is written once for both forms; the expansion into the tree reads the flat form alone,
+// and the page's search for a "{" the tree alone.
 //
 // A consumer is any class with these members (Events below gives the ones it ignores):
 //   section_open(const SectionEvent&), section_close(const SectionEvent&)
@@ -107,32 +108,7 @@ struct Events {
   void table(const LeafEvent<TableNode>&) {}
 };
 
-// The ids of the blocks and items one flat section holds (its own is section_node_id's), from
-// its number as written and the count of their kind before them in the section, where lists of
-// both kinds count together. The id heads of each kind are made when the section first holds
-// one (most hold one kind of list).
-class FlatSectionIds {
- public:
-  explicit FlatSectionIds(std::string_view raw_number) : raw_number_(raw_number) {}
-
-  // The next block's id; a list's also sets items() to the ids of its items.
-  std::string next(FlatBlock::Kind kind);
-  // The ids of the last list's items, by their place in the list (all levels counted).
-  const NumberedIds& items() const { return *items_; }
-
- private:
-  const NumberedIds& heads(std::optional<NumberedIds>& kind, std::string_view prefix);
-  std::string next_list(std::optional<NumberedIds>& kind, std::string_view prefix, char item_kind);
-
-  std::string_view raw_number_;
-  std::optional<NumberedIds> paragraphs_;
-  std::optional<NumberedIds> bullet_lists_;
-  std::optional<NumberedIds> ordered_lists_;
-  std::optional<NumberedIds> items_;
-  std::uint64_t paragraph_count_ = 0;
-  std::uint64_t list_count_ = 0;
-};
-
+// The steps of the two walks below: the flat form's first, then the tree's.
 namespace detail {
 
 // A flat list's items, which stand in source order with their levels: each is opened, and
@@ -165,6 +141,32 @@ void walk_flat_items(std::span<const FlatItem> items, const NumberedIds& ids, Co
       if constexpr (Consumer::kReadsBlockIds) id = ids(owner);
       consumer.item_close(event(owner, id));
     }
+  }
+}
+
+// The blocks of one flat section, from block_at to its end; ids, where the consumer reads the
+// blocks' ids, makes them.
+template <class Consumer>
+void walk_flat_blocks(const FlatDocument& flat, const FlatSection& s, std::size_t& block_at, std::size_t& item_at,
+                      FlatSectionIds* ids, Consumer& consumer) {
+  static const NumberedIds kUnread("", {});
+  for (const std::size_t first_block = block_at; block_at < s.blocks_end; ++block_at) {
+    const FlatBlock& b = flat.blocks[block_at];
+    const Place place{1, block_at == first_block};
+    const std::string id = ids != nullptr ? ids->next(b.kind) : std::string();
+    if (b.kind == FlatBlock::Kind::kParagraph) {
+      consumer.paragraph(ParagraphEvent{place, b.text, id});
+      continue;
+    }
+    const std::span<const FlatItem> items(flat.items.data() + item_at, b.items_end - item_at);
+    item_at = b.items_end;
+    std::size_t top = 0;
+    for (const FlatItem& item : items) top += item.level == 0;
+    const ListEvent list{place, b.kind == FlatBlock::Kind::kBulletList ? ListKind::kBullet : ListKind::kOrdered, id,
+                         top};
+    consumer.list_open(list);
+    walk_flat_items(items, ids != nullptr ? ids->items() : kUnread, consumer);
+    consumer.list_close(list);
   }
 }
 
@@ -210,36 +212,6 @@ inline SectionEvent section_event(const SectionNode& s, Place place) {
                       s.source ? std::optional<std::uint64_t>(s.source->line) : std::nullopt,
                       s.semantic_type ? &*s.semantic_type : nullptr,
                       s.render_hints ? &*s.render_hints : nullptr};
-}
-
-}  // namespace detail
-
-namespace detail {
-
-// The blocks of one flat section, from block_at to its end; ids, where the consumer reads the
-// blocks' ids, makes them.
-template <class Consumer>
-void walk_flat_blocks(const FlatDocument& flat, const FlatSection& s, std::size_t& block_at, std::size_t& item_at,
-                      FlatSectionIds* ids, Consumer& consumer) {
-  static const NumberedIds kUnread("", {});
-  for (const std::size_t first_block = block_at; block_at < s.blocks_end; ++block_at) {
-    const FlatBlock& b = flat.blocks[block_at];
-    const Place place{1, block_at == first_block};
-    const std::string id = ids != nullptr ? ids->next(b.kind) : std::string();
-    if (b.kind == FlatBlock::Kind::kParagraph) {
-      consumer.paragraph(ParagraphEvent{place, b.text, id});
-      continue;
-    }
-    const std::span<const FlatItem> items(flat.items.data() + item_at, b.items_end - item_at);
-    item_at = b.items_end;
-    std::size_t top = 0;
-    for (const FlatItem& item : items) top += item.level == 0;
-    const ListEvent list{place, b.kind == FlatBlock::Kind::kBulletList ? ListKind::kBullet : ListKind::kOrdered, id,
-                         top};
-    consumer.list_open(list);
-    walk_flat_items(items, ids != nullptr ? ids->items() : kUnread, consumer);
-    consumer.list_close(list);
-  }
 }
 
 }  // namespace detail

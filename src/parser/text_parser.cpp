@@ -3,6 +3,7 @@
 
 #include "common/address_space.hpp"
 #include "common/utf8.hpp"
+#include "document/flat_to_tree.hpp"
 #include "parser/parser.hpp"
 #include "parser/text_parser_internal.hpp"
 

@@ -4,6 +4,7 @@
 #include <functional>
 #include <random>
 
+#include "document/flat_to_tree.hpp"
 #include "parser/parser.hpp"
 #include "render/blocks.hpp"
 #include "render/outline.hpp"

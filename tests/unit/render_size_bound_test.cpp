@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <new>
+#include <optional>
+#include <stdexcept>
+#include <string>
 
 #include "parser/parser.hpp"
 #include "render/page.hpp"
@@ -113,6 +117,20 @@ std::string dense_text() {
   return text;
 }
 
+// The capacity a string is given when `request` is reserved, as the page's buffer is, or none
+// where it cannot be had. A reservation gives at least the request, and may give more.
+std::optional<std::size_t> reserved_capacity(std::size_t request) {
+  std::string buffer;
+  try {
+    buffer.reserve(request);
+  } catch (const std::length_error&) {
+    return std::nullopt;
+  } catch (const std::bad_alloc&) {
+    return std::nullopt;
+  }
+  return buffer.capacity();
+}
+
 // The page of a source (a tree or a parsed text's flat form) with the given templates keeps
 // within its bound and in the room reserved for it. tight: the page keeps what it writes, so
 // the bound is not far above it.
@@ -129,9 +147,12 @@ void expect_page_within_bound(const char* name, const Source& source, const Temp
     EXPECT_LE(page.size(), bound) << name;
     const std::size_t worst = page_size_bound(source, cuts, settings, assets, TextCount::kWorstCase);
     EXPECT_LE(bound, worst) << name;
-    // The page was written into the room reserved for it, from the bound that reads no text where
-    // the address space has no limit, else from the tighter one.
-    EXPECT_GE(page.capacity(), page_room(bound)) << name;
+    // The buffer kept the room reserved for it: from the bound that reads no text where the
+    // address space has no limit, else from the tighter one. Had it grown past its reservation,
+    // its capacity would be more than either reservation gives.
+    const std::size_t capacity = page.capacity();
+    EXPECT_TRUE(capacity == reserved_capacity(page_room(worst)) || capacity == reserved_capacity(page_room(bound)))
+        << name << ": " << capacity;
     // Reserved address space is not memory, but a bound far above the page would still
     // make a build fail under an address-space limit that the page itself fits in.
     if (tight) {

@@ -4,6 +4,7 @@
 #include <random>
 #include <set>
 
+#include "document/flat_to_tree.hpp"
 #include "document/json_writer.hpp"
 #include "parser/parser.hpp"
 #include "parser/text_parser_internal.hpp"

@@ -1,4 +1,4 @@
-#include "document/flat_document.hpp"
+#include "document/flat_to_tree.hpp"
 
 #include <vector>
 
