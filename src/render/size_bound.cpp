@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -15,19 +16,29 @@
 namespace scrivlet::render {
 namespace {
 
+// The bound of one fill whose template's text and values hold no placeholder but its slots
+// (FillCuts::plain): each pair finds its slot where it stands. held: the pair whose value is
+// written whether its slot stands or not, which takes room at least once.
+std::size_t plain_fill_bound(const TemplateCut& cut, std::span<const std::size_t> sizes, int held = -1) {
+  std::size_t size = cut.text_size();
+  for (std::size_t k = 0; k < cut.slot_count(); ++k) {
+    const std::size_t found = cut.occurrences(k);
+    size = add_sizes(size, times_size(static_cast<int>(k) == held ? std::max<std::size_t>(found, 1) : found, sizes[k]));
+  }
+  return size;
+}
+
 // The bound of one fill: the template's own text, then each pair in its order, where every
 // placeholder of it that the text may then hold (its tally) takes a copy of the value.
-// value(slot) gives a pair's Measure; held: the pair whose value is written whether its slot
-// stands or not, which takes room at least once.
-template <class Value>
-Measure fill_bound(const FillCuts& cuts, TemplateKind kind, const Value& value, int held = -1) {
+template <std::size_t N>
+Measure fill_bound(const FillCuts& cuts, TemplateKind kind, const std::array<Measure, N>& values, int held = -1) {
   const TemplateCut& cut = cuts[kind];
   Measure fill{cut.text_size(), cuts.tally(kind)};
   for (std::size_t k = 0; k < cut.slot_count(); ++k) {
     const int slot = static_cast<int>(k);
     const int name = cut.name(slot);
     const std::size_t found = add_sizes(fill.tally.whole(name), fill.tally.formed());
-    const Measure& v = value(slot);
+    const Measure& v = values[k];
     fill.size = add_sizes(fill.size, times_size(slot == held ? std::max<std::size_t>(found, 1) : found, v.size));
     // Where the slot stands in the template, what follows a copy is known; elsewhere it is not.
     const std::size_t in_template = cut.sliceable() ? std::min(found, cut.occurrences(k)) : 0;
@@ -38,6 +49,31 @@ Measure fill_bound(const FillCuts& cuts, TemplateKind kind, const Value& value, 
   }
   return fill;
 }
+
+// The values of a fill as they are measured: their sizes, and their tallies where any holds a
+// placeholder (most hold none).
+template <std::size_t N>
+struct MeasuredValues {
+  std::array<std::size_t, N> sizes{};
+  std::unique_ptr<std::array<Tally, N>> tallies;
+
+  void set(std::size_t k, Measure value) {
+    sizes[k] = value.size;
+    if (value.tally.empty()) return;
+    if (!tallies) tallies = std::make_unique<std::array<Tally, N>>();
+    (*tallies)[k] = std::move(value.tally);
+  }
+  // The fill's bound, by the plain count where nothing holds a placeholder.
+  Measure fill(const FillCuts& cuts, TemplateKind kind, int held = -1) {
+    if (!tallies && cuts.plain(kind)) return Measure{plain_fill_bound(cuts[kind], sizes, held), {}};
+    std::array<Measure, N> values;
+    for (std::size_t k = 0; k < N; ++k) {
+      values[k].size = sizes[k];
+      if (tallies) values[k].tally = std::move((*tallies)[k]);
+    }
+    return fill_bound(cuts, kind, values, held);
+  }
+};
 
 // A target of BlockRenderer that bounds the blocks as the block writer writes them: each block
 // into its owner's content or, at the top, into the page's.
@@ -54,7 +90,7 @@ class BlocksBound {
   void open_fill(TemplateKind kind, const Values& values, int content_slot) {
     Level level;
     for (std::size_t k = 0; k < cuts_[kind].slot_count(); ++k) {
-      if (static_cast<int>(k) != content_slot) level.values[k] = measure(values, static_cast<int>(k));
+      if (static_cast<int>(k) != content_slot) level.values.set(k, measure(values, static_cast<int>(k)));
     }
     levels_.push_back(std::move(level));
   }
@@ -62,9 +98,8 @@ class BlocksBound {
   void close_fill(TemplateKind kind, const Values&, int content_slot) {
     Level level = std::move(levels_.back());
     levels_.pop_back();
-    level.values[content_slot] = std::move(level.content);
-    add(fill_bound(
-        cuts_, kind, [&](int slot) -> const Measure& { return level.values[slot]; }, content_slot));
+    level.values.set(content_slot, std::move(level.content));
+    add(level.values.fill(cuts_, kind, content_slot));
   }
   void open_bare() { levels_.emplace_back(); }
   void close_bare() {
@@ -74,9 +109,9 @@ class BlocksBound {
   }
   template <class Values>
   void leaf(TemplateKind kind, const Values& values) {
-    std::array<Measure, kMaxValues> measured;
-    for (std::size_t k = 0; k < cuts_[kind].slot_count(); ++k) measured[k] = measure(values, static_cast<int>(k));
-    add(fill_bound(cuts_, kind, [&](int slot) -> const Measure& { return measured[slot]; }));
+    MeasuredValues<kMaxValues> measured;
+    for (std::size_t k = 0; k < cuts_[kind].slot_count(); ++k) measured.set(k, measure(values, static_cast<int>(k)));
+    add(measured.fill(cuts_, kind));
   }
   void item_open(std::string_view text, bool bold, bool nested) {
     CountOut out = counter();
@@ -90,10 +125,10 @@ class BlocksBound {
     levels_.back().content.add(out.measure);
   }
   void table(const document::TableNode& t, bool by_row) {
-    std::array<Measure, kTableSlotCount> measured;
+    MeasuredValues<kTableSlotCount> measured;
     CountOut caption = counter();
     table_caption(caption, t.caption);
-    measured[kTableCaption] = std::move(caption.measure);
+    measured.set(kTableCaption, std::move(caption.measure));
     // Where it goes out row by row, the page holds the longest stretch between two rows at once.
     CountOut element = counter();
     std::size_t row_end = 0;
@@ -103,11 +138,11 @@ class BlocksBound {
       row_end = element.size();
     });
     if (by_row) element.measure.size = std::max(longest, element.size() - row_end);
-    measured[kTableHtml] = std::move(element.measure);
+    measured.set(kTableHtml, std::move(element.measure));
     CountOut data = counter();
     data.escaped(t.data_source);
-    measured[kTableData] = std::move(data.measure);
-    add(fill_bound(cuts_, TemplateKind::kTable, [&](int slot) -> const Measure& { return measured[slot]; }));
+    measured.set(kTableData, std::move(data.measure));
+    add(measured.fill(cuts_, TemplateKind::kTable));
   }
   void block_done(std::size_t, bool) {}
 
@@ -116,9 +151,10 @@ class BlocksBound {
   static_assert(kSectionSlotCount <= kMaxValues && kAdmonitionSlotCount <= kMaxValues && kListSlotCount <= kMaxValues &&
                 kCodeBlockSlotCount <= kMaxValues);
 
-  // A fill waiting at its content (none for blocks standing without one).
+  // A fill waiting at its content (none for blocks standing without one): its other values, kept
+  // small where they hold no placeholder, as most do.
   struct Level {
-    std::array<Measure, kMaxValues> values;
+    MeasuredValues<kMaxValues> values;
     Measure content;
   };
 
@@ -178,8 +214,7 @@ Measure body_bound(const Source& source, Measure blocks, const FillCuts& cuts, c
   writer.finish();
   values[kLayoutOutline] = std::move(outline.measure);
   values[kLayoutContent] = std::move(body);
-  return fill_bound(
-      cuts, TemplateKind::kLayout, [&](int slot) -> const Measure& { return values[slot]; }, kLayoutContent);
+  return fill_bound(cuts, TemplateKind::kLayout, values, kLayoutContent);
 }
 
 // The header ribbon: each value one of the texts it can come from, the logo an image.
@@ -204,7 +239,7 @@ Measure header_bound(const document::Document& head, const FillCuts& cuts, const
   std::array<Measure, kHeaderSlotCount> values;
   values.fill(texts.measure);
   values[kHeaderLogo].size = std::max(values[kHeaderLogo].size, image_src_bound(files, header_logo(head, settings)));
-  return fill_bound(cuts, TemplateKind::kHeader, [&](int slot) -> const Measure& { return values[slot]; });
+  return fill_bound(cuts, TemplateKind::kHeader, values);
 }
 
 // A style sheet's element, at the size files tells; nothing where it cannot tell (the margin).
@@ -228,9 +263,7 @@ std::size_t size_bound(const Source& source, const FillCuts& cuts, const RenderS
   if (PageParts(settings).header) values[kBaseHeader] = header_bound(head, cuts, settings, files, count, names);
   for (const StyleSheet& sheet : style_sheets(settings)) values[sheet.slot] = style_bound(files, *sheet.path);
   values[kBaseBody] = body_bound(source, blocks.total(), cuts, settings, count, names);
-  return fill_bound(
-             cuts, TemplateKind::kBase, [&](int slot) -> const Measure& { return values[slot]; }, kBaseBody)
-      .size;
+  return fill_bound(cuts, TemplateKind::kBase, values, kBaseBody).size;
 }
 
 template <class Source>
@@ -263,9 +296,7 @@ std::size_t base_fill_bound(const FillCuts& cuts, std::span<const std::string> v
     value.literal(k == kBaseBody ? body : std::string_view(values[k]));
     measured[k] = std::move(value.measure);
   }
-  return fill_bound(
-             cuts, TemplateKind::kBase, [&](int slot) -> const Measure& { return measured[slot]; }, kBaseBody)
-      .size;
+  return fill_bound(cuts, TemplateKind::kBase, measured, kBaseBody).size;
 }
 
 std::size_t page_room(std::size_t bound) { return add_sizes(bound, kRoomForFiles); }

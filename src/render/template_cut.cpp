@@ -151,6 +151,7 @@ FillCuts::FillCuts(const TemplateSet& templates) {
     // Each text piece apart: one that ends in an open placeholder may close in the value that
     // follows it; at the end of the template, in what follows the fill.
     const auto& pieces = cut.pieces();
+    plain_[kind] = true;
     for (std::size_t k = 0; k < pieces.size(); ++k) {
       const TemplateCut::Piece& piece = pieces[k];
       if (piece.slot >= 0) {
@@ -159,6 +160,7 @@ FillCuts::FillCuts(const TemplateSet& templates) {
       }
       Tally text;
       text.append(cut.piece_text(piece), names);
+      plain_[kind] = plain_[kind] && text.empty();
       if (text.open_end() && k + 1 < pieces.size()) {
         text.set_open_end(false);
         text.add_formed(1);
@@ -173,63 +175,74 @@ void Tally::append(std::string_view text, const SlotNames& names, std::size_t ti
   close_open_end(text, names.longest_name());
   const std::size_t stop = names.scan(text, 0, [&](std::size_t, int name) { add_whole(name, times); });
   if (stop < text.size()) {
-    open_end_ = true;
-  } else if (!open_end_ || text.find('{') != std::string_view::npos) {
-    open_end_ = false;
+    set_open_end(true);
+  } else if (open_end() && text.find('{') != std::string_view::npos) {
+    set_open_end(false);
   }
 }
 
 void Tally::close_open_end(std::string_view next, std::size_t name_limit) {
-  if (!open_end_) return;
+  if (!open_end()) return;
   std::size_t run = 0;
   while (run < next.size() && is_name_char(next[run])) ++run;
   if (run == next.size() && run <= name_limit) return;  // runs on: still open at the end
   // Closed here, or not: it may have formed a placeholder; else it can form none any more.
   if (run < next.size() && next[run] == '}') add_formed(1);
-  open_end_ = false;
+  set_open_end(false);
 }
 
-void Tally::append(const Tally& other, std::size_t times) {
+void Tally::append_tally(const Tally& other, std::size_t times) {
   if (times == 0) return;
   // Where an open end meets what follows, a placeholder may form; an open end may also run on
   // through the next text to its end.
-  const std::size_t junctions = open_end_ ? 1 : 0;
-  add_formed(add_sizes(junctions, times_size(other.open_end_ ? 1 : 0, times - 1)));
-  for (const auto& [name, count] : other.whole_) add_whole(name, times_size(count, times));
-  add_formed(times_size(other.formed_, times));
-  open_end_ = open_end_ || other.open_end_;
+  const std::size_t junctions = open_end() ? 1 : 0;
+  add_formed(add_sizes(junctions, times_size(other.open_end() ? 1 : 0, times - 1)));
+  if (other.counts_) {
+    for (const auto& [name, count] : other.counts_->whole) add_whole(name, times_size(count, times));
+  }
+  add_formed(times_size(other.formed(), times));
+  if (other.open_end()) set_open_end(true);
 }
 
 void Tally::add_copies(const Tally& value, std::size_t copies, std::size_t closable) {
-  if (copies == 0) return;
-  for (const auto& [name, count] : value.whole_) add_whole(name, times_size(count, copies));
-  add_formed(times_size(value.formed_, copies));
-  if (value.open_end_) {
+  if (copies == 0 || value.empty()) return;
+  for (const auto& [name, count] : value.counts_->whole) add_whole(name, times_size(count, copies));
+  add_formed(times_size(value.formed(), copies));
+  if (value.open_end()) {
     add_formed(closable);
-    open_end_ = true;  // a copy may stand at the end
+    set_open_end(true);  // a copy may stand at the end
   }
 }
 
+void Tally::add_formed(std::size_t count) {
+  if (count > 0) counts().formed = add_sizes(counts().formed, count);
+}
+
+void Tally::set_open_end(bool open) {
+  if (open || counts_) counts().open_end = open;
+}
+
 std::size_t Tally::whole(int name) const {
-  for (const auto& [known, count] : whole_) {
+  if (!counts_) return 0;
+  for (const auto& [known, count] : counts_->whole) {
     if (known == name) return count;
   }
   return 0;
 }
 
 void Tally::drop(int name) {
-  std::erase_if(whole_, [&](const auto& entry) { return entry.first == name; });
+  if (counts_) std::erase_if(counts_->whole, [&](const auto& entry) { return entry.first == name; });
 }
 
 void Tally::add_whole(int name, std::size_t count) {
   if (count == 0) return;
-  for (auto& [known, held] : whole_) {
+  for (auto& [known, held] : counts().whole) {
     if (known == name) {
       held = add_sizes(held, count);
       return;
     }
   }
-  whole_.emplace_back(name, count);
+  counts_->whole.emplace_back(name, count);
 }
 
 }  // namespace scrivlet::render

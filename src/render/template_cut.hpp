@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -71,15 +72,27 @@ bool value_is_inert(std::string_view value, SlotSet later, bool followed, const 
 // bounds: they only grow, and stop at the largest size instead of wrapping.
 class Tally {
  public:
+  Tally() = default;
+  Tally(const Tally& other) : counts_(other.counts_ ? std::make_unique<Counts>(*other.counts_) : nullptr) {}
+  Tally& operator=(const Tally& other) {
+    counts_ = other.counts_ ? std::make_unique<Counts>(*other.counts_) : nullptr;
+    return *this;
+  }
+  Tally(Tally&&) noexcept = default;
+  Tally& operator=(Tally&&) noexcept = default;
+
   // Appends a text: its whole placeholders, `times` over.
   void append(std::string_view text, const SlotNames& names, std::size_t times = 1);
   // Appends what another tally stands for, `times` over, not knowing how it begins.
-  void append(const Tally& other, std::size_t times = 1);
+  void append(const Tally& other, std::size_t times = 1) {
+    if (!other.empty() || open_end()) append_tally(other, times);
+  }
   std::size_t whole(int name) const;
-  std::size_t formed() const { return formed_; }
-  bool open_end() const { return open_end_; }
-  void add_formed(std::size_t count) { formed_ = add_sizes(formed_, count); }
-  void set_open_end(bool open) { open_end_ = open; }
+  std::size_t formed() const { return counts_ ? counts_->formed : 0; }
+  bool open_end() const { return counts_ && counts_->open_end; }
+  bool empty() const { return !counts_ || (counts_->whole.empty() && counts_->formed == 0 && !counts_->open_end); }
+  void add_formed(std::size_t count);
+  void set_open_end(bool open);
   // Adds whole placeholders of a name.
   void add_whole(int name, std::size_t count);
   // Adds what `copies` copies of a value bring where a pair inserts them: `closable` of them end
@@ -89,12 +102,20 @@ class Tally {
   void drop(int name);
 
  private:
+  struct Counts {
+    std::vector<std::pair<int, std::size_t>> whole;  // by name, counts above 0
+    std::size_t formed = 0;
+    bool open_end = false;
+  };
+  Counts& counts() {
+    if (!counts_) counts_ = std::make_unique<Counts>();
+    return *counts_;
+  }
+  void append_tally(const Tally& other, std::size_t times);
   // What an open placeholder at the end comes to when `next` follows it.
   void close_open_end(std::string_view next, std::size_t name_limit);
 
-  std::vector<std::pair<int, std::size_t>> whole_;  // by name, counts above 0
-  std::size_t formed_ = 0;
-  bool open_end_ = false;
+  std::unique_ptr<Counts> counts_;  // none: it holds nothing, as most texts
 };
 
 class TemplateCut {
@@ -154,12 +175,16 @@ class FillCuts {
   // What a template holds, as it stands before its fill: its own slots and the placeholders
   // and open ones of its text.
   const Tally& tally(TemplateKind kind) const { return tallies_[kind]; }
+  // True when a template's text holds no placeholder, whole or open, but its own slots: filled
+  // with values that hold none, it gives a text that holds none.
+  bool plain(TemplateKind kind) const { return plain_[kind]; }
 
   SlotNames names;  // first: the cuts number their placeholders in it
 
  private:
   std::vector<TemplateCut> cuts_;
   PerTemplate<Tally> tallies_;
+  PerTemplate<bool> plain_;
 };
 
 template <class Found>
