@@ -35,6 +35,8 @@ Result<Landing> find_landing(int at, const std::string& path);
 bool directory_within(int directory, const struct stat& top);
 
 // Whether two statuses are of the same file.
-inline bool same_file(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+inline bool same_file(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
 
 }  // namespace scrivlet
