@@ -10,4 +10,12 @@ Result<std::string> FsAssetResolver::read_text(const std::string& path) const { 
 
 Result<std::string> FsAssetResolver::read_bytes(const std::string& path) const { return read_regular_file_bytes(path); }
 
+Result<std::string> DirectoryAssetResolver::read_text(const std::string& path) const {
+  return read_regular_file_text(directory_, path);
+}
+
+Result<std::string> DirectoryAssetResolver::read_bytes(const std::string& path) const {
+  return read_regular_file_bytes(directory_, path);
+}
+
 }  // namespace scrivlet::render
