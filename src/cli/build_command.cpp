@@ -1,4 +1,6 @@
+#include <fcntl.h>
 #include <limits.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,9 +12,12 @@
 #include "cli/output_guard.hpp"
 #include "cli/outputs.hpp"
 #include "common/address_space.hpp"
+#include "common/descriptor.hpp"
 #include "common/directory.hpp"
 #include "common/file_io.hpp"
+#include "common/landing.hpp"
 #include "common/leave_to_exit.hpp"
+#include "common/platform.hpp"
 #include "common/utf8.hpp"
 #include "document/flat_to_tree.hpp"
 #include "inject/inject.hpp"
@@ -102,62 +107,81 @@ Result<BuildPlan> plan_file_mode(const BuildCommand& command) {
   return plan;
 }
 
-// A path the renderer reads from the base directory, as seen from the start directory.
-std::string in_base_directory(const BuildPlan& plan, const std::string& path) {
-  return path.starts_with('/') ? path : join_path(plan.base_directory, path);
-}
+// The files the project's layout names are read only where they are regular files: a pipe would
+// hold the build up and a device such as /dev/zero would read without end. Files named on the
+// command line may be pipes.
+bool inputs_regular_only(const BuildPlan& plan) { return plan.project.has_value(); }
 
-// Reads files as the renderer does in the base directory, without switching to it. A pipe is
-// not opened, so it is left to the read that the run makes of it.
-class BaseDirectoryFiles final : public render::AssetResolver {
- public:
-  explicit BaseDirectoryFiles(const BuildPlan& plan) : plan_(plan) {}
-  Result<std::string> read_text(const std::string& path) const override {
-    return files_.read_text(in_base_directory(plan_, path));
-  }
-  Result<std::string> read_bytes(const std::string& path) const override {
-    return files_.read_bytes(in_base_directory(plan_, path));
-  }
-  std::optional<std::size_t> size_of(const std::string& path) const override {
-    return files_.size_of(in_base_directory(plan_, path));
-  }
+// Where the renderer's settings are read from, relative to the base directory.
+constexpr const char* kSettingsFile = "SIDECAR/sidecar.yaml";
 
- private:
-  const BuildPlan& plan_;
-  render::FsAssetResolver files_;
+// What the run reads before it starts, each file once, and hands on to the steps that need it.
+struct ReadAhead {
+  // The sidecar's text, or why it could not be read; none without a sidecar, and where reading
+  // it ahead ran out of memory (the merge then reads it at its own step). Once its entries are
+  // read the text is dropped: the merge takes the entries as they are.
+  std::optional<Result<std::string>> sidecar;
+  // The sidecar's entries, where its text reads and parses: they name images the page will read.
+  std::optional<inject::SidecarEntries> entries;
+  // The page's settings: from the sidecar's text where the settings file is that regular file,
+  // else from the settings file's own read, in the base directory.
+  render::RenderSettings settings;
 };
 
-// The sidecar's entries, read before the run starts where the sidecar is a regular file that
-// reads and parses: they name images the page will read, and the merge then takes them as they
-// are instead of reading the file again. Any other sidecar is left to the merge's own read, so
-// that its failure is reported at the merge's step with the merge's message.
-std::optional<inject::SidecarEntries> read_entries_ahead(const BuildPlan& plan) {
-  if (!plan.sidecar_file) return std::nullopt;
-  try {
-    auto text = read_regular_file_text(*plan.sidecar_file);
-    if (!text) return std::nullopt;
-    auto entries = inject::read_sidecar_entries(*text);
-    if (!entries) return std::nullopt;
-    return std::move(*entries);
-  } catch (const std::bad_alloc&) {
-    return std::nullopt;
+// Whether the settings file in the base directory is the sidecar, a regular file: in a project
+// always (where it exists), in file mode where --sidecar names BASE/SIDECAR/sidecar.yaml by
+// any path. A sidecar that is a pipe is not: the settings are read only from a regular file.
+bool settings_file_is_sidecar(const BuildPlan& plan, int base) {
+  struct stat sidecar;
+  struct stat settings;
+  return plan.sidecar_file && ::stat(plan.sidecar_file->c_str(), &sidecar) == 0 && S_ISREG(sidecar.st_mode) &&
+         ::fstatat(base, kSettingsFile, &settings, 0) == 0 && same_file(sidecar, settings);
+}
+
+// A failure to read the sidecar is kept for the merge's step, which reports it; its entries
+// that do not parse are left to the merge too, with the text, for the merge's own message.
+ReadAhead read_ahead(const BuildPlan& plan, int base) {
+  ReadAhead ahead;
+  const bool shared = settings_file_is_sidecar(plan, base);
+  if (plan.sidecar_file) {
+    try {
+      ahead.sidecar =
+          inputs_regular_only(plan) ? read_regular_file_text(*plan.sidecar_file) : read_file_text(*plan.sidecar_file);
+    } catch (const std::bad_alloc&) {
+    }
   }
+  if (shared && ahead.sidecar) {
+    // A sidecar that cannot be read is a settings file that cannot: the default settings.
+    if (*ahead.sidecar) ahead.settings = render::parse_render_settings(**ahead.sidecar);
+  } else {
+    ahead.settings = render::read_render_settings(render::DirectoryAssetResolver(base));
+  }
+  if (ahead.sidecar && *ahead.sidecar) {
+    try {
+      if (auto entries = inject::read_sidecar_entries(**ahead.sidecar)) {
+        ahead.entries = std::move(*entries);
+        ahead.sidecar.reset();
+      }
+    } catch (const std::bad_alloc&) {
+    }
+  }
+  return ahead;
 }
 
 // The files the run reads (the TEXT file, the sidecar, the renderer's settings file and the
 // files its settings name, the images the sidecar's figures name) and the ones it writes in the
-// order it writes them; in project mode, also the outputs it names itself.
-Status check_outputs(const BuildPlan& plan, const std::optional<inject::SidecarEntries>& entries) {
+// order it writes them; in project mode, also the outputs it names itself. The renderer's files
+// are found from the base directory.
+Status check_outputs(const BuildPlan& plan, int base, const ReadAhead& ahead) {
   std::vector<RunFile> inputs{{plan.text_file, "input file"}};
   if (plan.sidecar_file) inputs.push_back({*plan.sidecar_file, "SIDECAR file"});
-  inputs.push_back({join_path(join_path(plan.base_directory, "SIDECAR"), "sidecar.yaml"), "SIDECAR file"});
-  const render::RenderSettings settings = render::read_render_settings(BaseDirectoryFiles(plan));
-  for (render::PageFile& file : render::page_files(settings)) {
-    inputs.push_back({in_base_directory(plan, file.path), std::move(file.role)});
+  inputs.push_back({kSettingsFile, "SIDECAR file", base, true});
+  for (render::PageFile& file : render::page_files(ahead.settings)) {
+    inputs.push_back({std::move(file.path), std::move(file.role), base, true});
   }
-  if (entries) {
-    for (const std::string& source : inject::figure_sources(*entries)) {
-      if (render::names_local_file(source)) inputs.push_back({in_base_directory(plan, source), "figure image"});
+  if (ahead.entries) {
+    for (std::string& source : inject::figure_sources(*ahead.entries)) {
+      if (render::names_local_file(source)) inputs.push_back({std::move(source), "figure image", base, true});
     }
   }
   std::vector<RunFile> outputs;
@@ -201,59 +225,60 @@ Result<std::string> render_in_directory(const std::string& base_directory, const
 
 namespace {
 
-// The files the project's layout names are read only where they are regular files: a pipe would
-// hold the build up and a device such as /dev/zero would read without end. Files named on the
-// command line may be pipes.
-bool inputs_regular_only(const BuildPlan& plan) { return plan.project.has_value(); }
-
 // The FINAL tree: the BASE tree, made from the flat form, merged with the sidecar in the base
-// directory, from the entries read ahead where there are any. The tree holds copies of the
-// texts, so the source goes before the merge.
+// directory, from the entries read ahead where there are any, else from the text read ahead.
+// The tree holds copies of the texts, so the source goes before the merge.
 Result<document::Document> merge_sidecar(const BuildPlan& plan, const std::string& sidecar_file,
-                                         parser::ParsedText parsed, std::optional<inject::SidecarEntries> entries) {
+                                         parser::ParsedText parsed, ReadAhead& ahead) {
   document::Document base = [&] {
     const parser::ParsedText text = std::move(parsed);  // gone once the tree holds its copies
     return document::to_document(text.flat());
   }();
   return in_directory<document::Document>(plan.base_directory, [&]() -> Result<document::Document> {
-    if (entries) return inject::merge_sidecar_entries(std::move(base), std::move(*entries), plan.strict, write_warning);
-    auto sidecar = inputs_regular_only(plan) ? read_regular_file_text(sidecar_file) : read_file_text(sidecar_file);
+    if (ahead.entries) {
+      return inject::merge_sidecar_entries(std::move(base), std::move(*ahead.entries), plan.strict, write_warning);
+    }
+    if (!ahead.sidecar) {
+      ahead.sidecar = inputs_regular_only(plan) ? read_regular_file_text(sidecar_file) : read_file_text(sidecar_file);
+    }
+    Result<std::string>& sidecar = *ahead.sidecar;
     if (!sidecar) return Error::wrap("failed to read SIDECAR file: " + shown(sidecar_file), std::move(sidecar).error());
     return inject::merge_basic_ast_and_sidecar_yaml(std::move(base), *sidecar, plan.strict, write_warning);
   });
 }
 
-// The page's settings and templates are read in the base directory, where the directory switch
-// fails as rendering would; the page is then written from the start directory, in parts as it
-// is made where it can be, reading its style sheets and images in the base directory.
+// The page's templates are read in the base directory, where the directory switch fails as
+// rendering would; the page is then written from the start directory, in parts as it is made
+// where it can be, reading its style sheets and images from the base directory's descriptor.
 template <class Source>
-Status write_page(const BuildPlan& plan, const Source& source) {
+Status write_page(const BuildPlan& plan, int base, render::RenderSettings settings, const Source& source) {
   auto page = in_directory<render::Page>(plan.base_directory, [&]() -> Result<render::Page> {
-    return render::read_page(source, render::FsAssetResolver());
+    return render::read_page(source, std::move(settings), render::FsAssetResolver());
   });
   if (!page) return std::move(page).error();
-  const BaseDirectoryFiles files(plan);
+  const render::DirectoryAssetResolver files(base);
   return write_in_parts(plan.html_output, "output HTML file", [&](Sink& sink) { page->write(sink, files); });
 }
 
 // With a sidecar: the FINAL AST JSON when asked for, then the page, both from the merged tree.
-Status build_with_sidecar(const BuildPlan& plan, const std::string& sidecar_file, parser::ParsedText parsed,
-                          std::optional<inject::SidecarEntries> entries) {
-  auto final_document = merge_sidecar(plan, sidecar_file, std::move(parsed), std::move(entries));
+Status build_with_sidecar(const BuildPlan& plan, int base, const std::string& sidecar_file, parser::ParsedText parsed,
+                          ReadAhead ahead) {
+  auto final_document = merge_sidecar(plan, sidecar_file, std::move(parsed), ahead);
   if (!final_document) return std::move(final_document).error();
   if (plan.final_json_output) {
     if (auto written = write_json_output(*plan.final_json_output, *final_document, "FINAL AST JSON"); !written) {
       return written;
     }
   }
-  Status written = write_page(plan, *final_document);
+  Status written = write_page(plan, base, std::move(ahead.settings), *final_document);
   leave_to_exit(std::move(*final_document));
   return written;
 }
 
 // Without a sidecar the FINAL tree is the BASE tree, so its JSON and the page are made from
 // the flat form, and no tree is made at all.
-Status build_without_sidecar(const BuildPlan& plan, const parser::ParsedText& parsed) {
+Status build_without_sidecar(const BuildPlan& plan, int base, const parser::ParsedText& parsed,
+                             render::RenderSettings settings) {
   // The directory is switched to and back where the merge would run, so that a failure to
   // switch stops the build at the same step as with a sidecar: before the FINAL AST JSON.
   if (auto switched = in_directory<void>(plan.base_directory, [] { return Status(); }); !switched) return switched;
@@ -261,20 +286,21 @@ Status build_without_sidecar(const BuildPlan& plan, const parser::ParsedText& pa
     if (auto written = write_flat_json(*plan.final_json_output, parsed.flat(), "FINAL AST JSON"); !written)
       return written;
   }
-  return write_page(plan, parsed.flat());
+  return write_page(plan, base, std::move(settings), parsed.flat());
 }
 
 // The TEXT file parsed, the BASE AST JSON when asked for (written from the flat form), the
 // FINAL AST JSON when asked for, and the page.
-Status build(const BuildPlan& plan, std::optional<inject::SidecarEntries> entries) {
+Status build(const BuildPlan& plan, int base, ReadAhead ahead) {
   auto parsed = read_base(plan.text_file, inputs_regular_only(plan));
   if (!parsed) return std::move(parsed).error();
   if (plan.base_json_output) {
     if (auto written = write_flat_json(*plan.base_json_output, parsed->flat(), "BASE AST JSON"); !written)
       return written;
   }
-  if (plan.sidecar_file) return build_with_sidecar(plan, *plan.sidecar_file, std::move(*parsed), std::move(entries));
-  Status built = build_without_sidecar(plan, *parsed);
+  if (plan.sidecar_file)
+    return build_with_sidecar(plan, base, *plan.sidecar_file, std::move(*parsed), std::move(ahead));
+  Status built = build_without_sidecar(plan, base, *parsed, std::move(ahead.settings));
   leave_to_exit(std::move(*parsed));
   return built;
 }
@@ -286,9 +312,13 @@ Status run_build(const BuildCommand& command) {
   if (!plan) return std::move(plan).error();
   plan->strict = !command.no_strict;
   if (plan->sidecar_file) keep_freed_memory();
-  auto entries = read_entries_ahead(*plan);
-  if (auto refused = check_outputs(*plan, entries); !refused) return refused;
-  return build(*plan, std::move(entries));
+  // The renderer's files are found from the base directory's descriptor, never through a path
+  // joined to it. Where it cannot be opened, none of them is found (an absolute path aside),
+  // and the directory switch reports why at its step.
+  const Descriptor base(open_directory(AT_FDCWD, plan->base_directory.c_str()));
+  ReadAhead ahead = read_ahead(*plan, base.get());
+  if (auto refused = check_outputs(*plan, base.get(), ahead); !refused) return refused;
+  return build(*plan, base.get(), std::move(ahead));
 }
 
 }  // namespace scrivlet::cli

@@ -27,7 +27,12 @@ Status write_output(const std::string& path, std::string_view data, const char* 
 
 Status write_in_parts(const std::string& path, const char* what, const std::function<void(Sink&)>& write) {
   FileSink sink(path);
-  write(sink);
+  try {
+    write(sink);
+  } catch (const WriteFailed& failed) {
+    // The first failed write ends the output; the sink removes what it made on its way out.
+    return write_failure(path, what, failed.error());
+  }
   if (auto written = sink.close(); !written) return write_failure(path, what, std::move(written).error());
   return {};
 }

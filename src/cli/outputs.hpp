@@ -1,6 +1,7 @@
 #pragma once
-// Writing a command's outputs. Every failure is reported as "failed to write {what}: {path}"
-// with the operating system's error as its cause.
+// Writing a command's outputs, each put in place whole (common/file_io.hpp's OutputFile). Every
+// failure is reported as "failed to write {what}: {path}" with the operating system's error as
+// its cause.
 
 #include <functional>
 #include <string>
@@ -19,7 +20,8 @@ void write_warning(std::string_view line);
 // A text made whole, written at once.
 Status write_output(const std::string& path, std::string_view data, const char* what);
 
-// An output handed to its file in parts by write(sink); the file is opened with the first part.
+// An output handed to its file in parts by write(sink); the file is opened with the first part,
+// and the first failed write ends write(sink) at once (WriteFailed) and the output with it.
 Status write_in_parts(const std::string& path, const char* what, const std::function<void(Sink&)>& write);
 
 // The JSON of a parsed text, from its flat form, written in parts as it is made.

@@ -1,6 +1,6 @@
 #include "render/assets.hpp"
 
-#include <sys/stat.h>
+#include <fcntl.h>
 
 #include "common/file_io.hpp"
 
@@ -13,11 +13,19 @@ Result<std::string> FsAssetResolver::read_text(const std::string& path) const { 
 Result<std::string> FsAssetResolver::read_bytes(const std::string& path) const { return read_regular_file_bytes(path); }
 
 std::optional<std::size_t> FsAssetResolver::size_of(const std::string& path) const {
-  struct stat info;
-  if (path.find('\0') != std::string::npos || ::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
-    return std::nullopt;
-  }
-  return static_cast<std::size_t>(info.st_size);
+  return regular_file_size(AT_FDCWD, path);
+}
+
+Result<std::string> DirectoryAssetResolver::read_text(const std::string& path) const {
+  return read_regular_file_text(directory_, path);
+}
+
+Result<std::string> DirectoryAssetResolver::read_bytes(const std::string& path) const {
+  return read_regular_file_bytes(directory_, path);
+}
+
+std::optional<std::size_t> DirectoryAssetResolver::size_of(const std::string& path) const {
+  return regular_file_size(directory_, path);
 }
 
 }  // namespace scrivlet::render

@@ -31,4 +31,20 @@ class FsAssetResolver final : public AssetResolver {
   std::optional<std::size_t> size_of(const std::string& path) const override;
 };
 
+// The same relative to a directory that the caller keeps open (a descriptor from
+// common/platform.hpp's open_directory), without switching to it: a relative path is opened
+// from the directory itself, never joined to the directory's path, so it is found however deep
+// the directory lies; an absolute path is read as it is. With an invalid descriptor no relative
+// path reads.
+class DirectoryAssetResolver final : public AssetResolver {
+ public:
+  explicit DirectoryAssetResolver(int directory) : directory_(directory) {}
+  Result<std::string> read_text(const std::string& path) const override;
+  Result<std::string> read_bytes(const std::string& path) const override;
+  std::optional<std::size_t> size_of(const std::string& path) const override;
+
+ private:
+  int directory_;
+};
+
 }  // namespace scrivlet::render

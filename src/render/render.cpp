@@ -10,7 +10,7 @@ namespace scrivlet::render {
 std::string render_html(const document::Document& document) { return render_html(document, FsAssetResolver()); }
 
 std::string render_html(const document::Document& document, const AssetResolver& assets) {
-  return read_page(document, assets).text(assets);
+  return read_page(document, read_render_settings(assets), assets).text(assets);
 }
 
 std::vector<PageFile> page_files(const RenderSettings& settings) {
@@ -27,17 +27,18 @@ std::vector<PageFile> page_files(const RenderSettings& settings) {
 namespace {
 
 template <class Source>
-Page read_source_page(const Source& source, const AssetResolver& assets) {
-  RenderSettings settings = read_render_settings(assets);
+Page read_source_page(const Source& source, RenderSettings settings, const AssetResolver& assets) {
   TemplateSet templates = load_template_set(assets, settings);
   return Page(source, std::move(templates), std::move(settings));
 }
 
 }  // namespace
 
-Page read_page(const document::Document& tree, const AssetResolver& assets) { return read_source_page(tree, assets); }
-Page read_page(const document::FlatDocument& flat, const AssetResolver& assets) {
-  return read_source_page(flat, assets);
+Page read_page(const document::Document& tree, RenderSettings settings, const AssetResolver& assets) {
+  return read_source_page(tree, std::move(settings), assets);
+}
+Page read_page(const document::FlatDocument& flat, RenderSettings settings, const AssetResolver& assets) {
+  return read_source_page(flat, std::move(settings), assets);
 }
 
 }  // namespace scrivlet::render

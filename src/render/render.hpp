@@ -33,11 +33,12 @@ struct PageFile {
 // names no logo: the parser admits no "HeaderSvgSrc".)
 std::vector<PageFile> page_files(const RenderSettings& settings);
 
-// Reads the settings of "SIDECAR/sidecar.yaml" and the templates through assets, as render_html
-// does, and keeps the page of the document ready to be written (in parts where it can be): the
-// style sheets, the header's logo and the images are read through the resolver it is written
-// with. The document must outlive the page.
-Page read_page(const document::Document& tree, const AssetResolver& assets);
-Page read_page(const document::FlatDocument& flat, const AssetResolver& assets);
+// Reads the templates that the settings (read_render_settings, or parse_render_settings on a
+// text the caller read once for more than one use) name through assets, as render_html does,
+// and keeps the page of the document ready to be written (in parts where it can be): the style
+// sheets, the header's logo and the images are read through the resolver it is written with.
+// The document must outlive the page.
+Page read_page(const document::Document& tree, RenderSettings settings, const AssetResolver& assets);
+Page read_page(const document::FlatDocument& flat, RenderSettings settings, const AssetResolver& assets);
 
 }  // namespace scrivlet::render

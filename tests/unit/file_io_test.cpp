@@ -1,5 +1,6 @@
 #include "common/file_io.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -50,6 +51,35 @@ TEST_F(FileReads, FilesADocumentNamesAreReadOnlyWhenRegular) {
   }
   testing::put("latin1.txt", "caf\xe9");
   EXPECT_EQ(read_regular_file_text("latin1.txt").error().message(), "stream did not contain valid UTF-8");
+}
+
+// A file is read relative to a directory's descriptor, never through a path joined to the
+// directory's: found below a directory deeper than the path limit, and by a relative path that
+// fits the limit alone. Files that are no regular file stay unread.
+TEST_F(FileReads, ReadsRelativeToADirectoryHoweverDeep) {
+  const std::string level(200, 'd');
+  const int depth = 25;  // over 5,000 characters below the scratch directory
+  for (int i = 0; i < depth; ++i) ASSERT_TRUE(::mkdir(level.c_str(), 0700) == 0 && ::chdir(level.c_str()) == 0);
+  testing::put("file.txt", "deep");
+  ASSERT_EQ(::mkfifo("fifo", 0666), 0);
+  const int deep = ::open(".", O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(deep, 0);
+  ASSERT_EQ(::chdir(scratch_.c_str()), 0);
+  std::string dotted;
+  for (int i = 0; i < 2041; ++i) dotted += "./";
+  for (const std::string& path : {std::string("file.txt"), dotted + "file.txt"}) {
+    const auto text = read_regular_file_text(deep, path);
+    ASSERT_TRUE(text.ok()) << path.size() << ": " << text.error().message();
+    EXPECT_EQ(*text, "deep");
+  }
+  EXPECT_EQ(read_regular_file_bytes(deep, "fifo").error().message(), "not a regular file");
+  EXPECT_FALSE(read_regular_file_bytes(deep, "missing").ok());
+  // Taken apart by relative steps: the whole path is too long for one call.
+  ASSERT_EQ(::fchdir(deep), 0);
+  ::close(deep);
+  ::unlink("file.txt");
+  ::unlink("fifo");
+  for (int i = 0; i < depth; ++i) ASSERT_TRUE(::chdir("..") == 0 && ::rmdir(level.c_str()) == 0);
 }
 
 TEST(FileReadsFromPipes, TheTextFileOnTheCommandLineMayBeAPipe) {

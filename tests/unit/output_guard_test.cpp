@@ -1,5 +1,6 @@
 #include "cli/output_guard.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -53,6 +54,39 @@ TEST_F(OutputGuard, OutputsThatNameAnInputOrAnEarlierOutputAreRefused) {
   }
 }
 
+// The page's own files (images, style sheets, templates, settings) are found from the base
+// directory's descriptor and may be missing: an output that would make one is refused as one
+// that would overwrite it, so that the first build refuses as the next would.
+TEST_F(OutputGuard, InputsThatMayBeMissingAreComparedByWhereTheyWouldLand) {
+  ASSERT_EQ(::mkdir("p", 0777), 0);
+  testing::put("p/SIDECAR/css/blocks.css", "");
+  const int base = ::open("p", O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(base, 0);
+  const std::vector<RunFile> inputs{
+      {"p.html", "figure image", base, true},
+      {"SIDECAR/css/reset.css", "style sheet", base, true},
+      {"SIDECAR/css/blocks.css", "style sheet", base, true},
+      {"gone/logo.svg", "header logo", base, true},
+      {"p/required.svt", "input file"},  // must exist: its read fails before anything is written
+  };
+  const struct {
+    std::string output;
+    std::string refusal;
+  } cases[] = {
+      {"p/p.html", "output HTML file would overwrite the figure image: p/p.html"},
+      {"p/SIDECAR/../p.html", "output HTML file would overwrite the figure image: p/SIDECAR/../p.html"},
+      {"p/SIDECAR/css/reset.css", "output HTML file would overwrite the style sheet: p/SIDECAR/css/reset.css"},
+      {"p/SIDECAR/css/blocks.css", "output HTML file would overwrite the style sheet: p/SIDECAR/css/blocks.css"},
+      {"p/other.html", ""},
+      {"p/required.svt", ""},
+      {"p/gone/logo.svg", ""},  // its directory is missing too: the write fails
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(refusal(inputs, {{c.output, "output HTML file"}}), c.refusal) << c.output;
+  }
+  ::close(base);
+}
+
 TEST_F(OutputGuard, InputsThatAreNoRegularFilesNeverClash) {
   int fds[2];
   ASSERT_EQ(::pipe(fds), 0);
@@ -82,6 +116,9 @@ TEST_F(OutputGuard, OwnOutputsNeitherLeaveTheProjectNorMeetASpecialFile) {
       {"proj/twin.html", "../proj2/x.html"},
       {"proj/to-fifo.html", "fifo.html"},
       {"proj/null.html", "/dev/null"},
+      {"proj/self.html", "."},
+      {"proj/sub.html", "sub"},
+      {"proj/up.html", ".."},
   };
   for (const auto& [link, target] : links) ASSERT_EQ(::symlink(target.c_str(), link), 0) << link;
   const struct {
@@ -93,12 +130,15 @@ TEST_F(OutputGuard, OwnOutputsNeitherLeaveTheProjectNorMeetASpecialFile) {
       {"in.html", ""},
       {"new-in.html", ""},
       {"abs.html", ""},
-      {"dir.html", ""},  // left to the write, which fails
+      {"dir.html", ""},   // left to the write, which fails
+      {"self.html", ""},  // the project directory itself: left to the write as well
+      {"sub.html", ""},
       {"out.html", "is a symbolic link leading outside the project directory"},
       {"new-out.html", "is a symbolic link leading outside the project directory"},
       {"hop.html", "is a symbolic link leading outside the project directory"},
       {"twin.html", "is a symbolic link leading outside the project directory"},
       {"null.html", "is a symbolic link leading outside the project directory"},
+      {"up.html", "is a symbolic link leading outside the project directory"},
       {"fifo.html", "is not a regular file"},
       {"to-fifo.html", "is not a regular file"},
   };
