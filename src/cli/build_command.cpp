@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "cli/commands.hpp"
+#include "cli/directory_switch.hpp"
 #include "cli/output_guard.hpp"
 #include "cli/outputs.hpp"
 #include "common/address_space.hpp"
@@ -192,38 +193,6 @@ Status check_outputs(const BuildPlan& plan, int base, const ReadAhead& ahead) {
   if (plan.project) return refuse_leaving(*plan.project, plan.own_outputs);
   return {};
 }
-
-// Runs step with the current directory switched to directory, and switches back
-// whatever the step's result; a failed switch back replaces that result.
-template <class T>
-Result<T> in_directory(const std::string& directory, const std::function<Result<T>()>& step) {
-  std::string start;
-  {
-    std::vector<char> buffer(PATH_MAX);
-    while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
-      if (errno != ERANGE) return Error::wrap("failed to get current working directory", os_error(errno));
-      buffer.resize(buffer.size() * 2);
-    }
-    start = buffer.data();
-  }
-  if (::chdir(directory.c_str()) != 0) {
-    return Error::wrap("failed to change working directory to: " + shown(directory), os_error(errno));
-  }
-  Result<T> result = step();
-  if (::chdir(start.c_str()) != 0) {
-    return Error::wrap("failed to restore previous working directory: " + shown(start), os_error(errno));
-  }
-  return result;
-}
-
-}  // namespace
-
-Result<std::string> render_in_directory(const std::string& base_directory, const document::Document& final_document) {
-  return in_directory<std::string>(base_directory,
-                                   [&]() -> Result<std::string> { return render::render_html(final_document); });
-}
-
-namespace {
 
 // The FINAL tree: the BASE tree, made from the flat form, merged with the sidecar in the base
 // directory, from the entries read ahead where there are any, else from the text read ahead.

@@ -25,7 +25,4 @@ Status run_init(const InitCommand& command);
 // TEXT file or project directory to one HTML page, writing the AST JSON files on the way.
 Status run_build(const BuildCommand& command);
 
-// Renders the FINAL tree with the current directory switched to base_directory.
-Result<std::string> render_in_directory(const std::string& base_directory, const document::Document& final_document);
-
 }  // namespace scrivlet::cli

@@ -67,6 +67,10 @@ Status refuse_leaving(const std::string& directory, const std::vector<RunFile>& 
       }
       if (!landing || !landing->file) continue;
       st = *landing->file;
+      // Inside the project, but no file can be written there.
+      if (S_ISDIR(st.st_mode)) {
+        return Error(output.role + " is a symbolic link to a directory: " + to_utf8_lossy(output.path));
+      }
     }
     if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
       return Error(output.role + " is not a regular file: " + to_utf8_lossy(output.path));

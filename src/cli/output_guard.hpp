@@ -37,9 +37,9 @@ Status refuse_overwriting(const std::vector<RunFile>& inputs, const std::vector<
 // leading outside the project directory: {path}"), or a FIFO, socket or device, reached through
 // links or not ("{role} is not a regular file: {path}"). A project from elsewhere may hold such
 // files where its outputs go, and writing through them would change a file outside it or wait
-// on a pipe. A link that stays inside the directory is followed; one that leads to a directory
-// inside it (the project directory itself included) is left to the write, which fails on it as
-// on a directory standing there.
+// on a pipe; or a symbolic link to a directory inside it, the project directory itself included
+// ("{role} is a symbolic link to a directory: {path}"), where no output can be written. Any
+// other link that stays inside the directory is followed.
 Status refuse_leaving(const std::string& directory, const std::vector<RunFile>& outputs);
 
 }  // namespace scrivlet::cli

@@ -20,11 +20,6 @@ void write_warning(std::string_view line) {
   std::fflush(stderr);
 }
 
-Status write_output(const std::string& path, std::string_view data, const char* what) {
-  if (auto written = write_file(path, data); !written) return write_failure(path, what, std::move(written).error());
-  return {};
-}
-
 Status write_in_parts(const std::string& path, const char* what, const std::function<void(Sink&)>& write) {
   FileSink sink(path);
   try {

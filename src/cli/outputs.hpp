@@ -17,9 +17,6 @@ namespace scrivlet::cli {
 // A lenient merge's warning line, written to standard error at once.
 void write_warning(std::string_view line);
 
-// A text made whole, written at once.
-Status write_output(const std::string& path, std::string_view data, const char* what);
-
 // An output handed to its file in parts by write(sink); the file is opened with the first part,
 // and the first failed write ends write(sink) at once (WriteFailed) and the output with it.
 Status write_in_parts(const std::string& path, const char* what, const std::function<void(Sink&)>& write);

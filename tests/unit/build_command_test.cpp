@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "cli/commands.hpp"
+#include "cli/directory_switch.hpp"
 #include "test_support.hpp"
 
 namespace scrivlet::cli {
@@ -11,9 +11,12 @@ namespace {
 
 using DirectorySwitch = testing::ScratchDirTest;
 
+// A step that tells where it ran.
+Result<std::string> current_directory() { return std::filesystem::current_path().string(); }
+
 TEST_F(DirectorySwitch, MissingBaseDirectoryIsReportedAndNothingChanges) {
   const auto start = std::filesystem::current_path();
-  const auto html = render_in_directory("/nonexistent-base-dir", document::Document{});
+  const auto html = in_directory<std::string>("/nonexistent-base-dir", current_directory);
   ASSERT_FALSE(html);
   EXPECT_EQ(html.error().message(), "failed to change working directory to: /nonexistent-base-dir");
   ASSERT_NE(html.error().cause(), nullptr);
@@ -25,7 +28,7 @@ TEST_F(DirectorySwitch, UnreadableCurrentDirectoryIsReported) {
   ASSERT_EQ(::mkdir("gone", 0700), 0);
   ASSERT_EQ(::chdir("gone"), 0);
   ASSERT_EQ(::rmdir("../gone"), 0);
-  const auto html = render_in_directory("/", document::Document{});
+  const auto html = in_directory<std::string>("/", current_directory);
   ASSERT_FALSE(html);
   EXPECT_EQ(html.error().message(), "failed to get current working directory");
   ASSERT_NE(html.error().cause(), nullptr);
@@ -45,7 +48,7 @@ TEST_F(DirectorySwitch, StartDirectoryThatCannotBeEnteredAgainReplacesTheResult)
     deep += "/" + level;
   }
 
-  const auto html = render_in_directory("/", document::Document{});
+  const auto html = in_directory<std::string>("/", current_directory);
   const std::string left_in = std::filesystem::current_path();
 
   // Climb back down by relative steps: the whole path is too long for one call, also for the
@@ -64,11 +67,11 @@ TEST_F(DirectorySwitch, StartDirectoryThatCannotBeEnteredAgainReplacesTheResult)
   EXPECT_EQ(left_in, "/");
 }
 
-TEST_F(DirectorySwitch, RendersInsideTheBaseDirectoryAndComesBack) {
+TEST_F(DirectorySwitch, RunsInsideTheBaseDirectoryAndComesBack) {
   const auto start = std::filesystem::current_path();
-  const auto html = render_in_directory("/", document::Document{});
-  ASSERT_TRUE(html);
-  EXPECT_NE(html->find("<!doctype html>"), std::string::npos);
+  const auto ran_in = in_directory<std::string>("/", current_directory);
+  ASSERT_TRUE(ran_in);
+  EXPECT_EQ(*ran_in, "/");
   EXPECT_EQ(std::filesystem::current_path(), start);
 }
 

@@ -130,9 +130,9 @@ TEST_F(OutputGuard, OwnOutputsNeitherLeaveTheProjectNorMeetASpecialFile) {
       {"in.html", ""},
       {"new-in.html", ""},
       {"abs.html", ""},
-      {"dir.html", ""},   // left to the write, which fails
-      {"self.html", ""},  // the project directory itself: left to the write as well
-      {"sub.html", ""},
+      {"dir.html", ""},                                    // left to the write, which fails
+      {"self.html", "is a symbolic link to a directory"},  // the project directory itself
+      {"sub.html", "is a symbolic link to a directory"},
       {"out.html", "is a symbolic link leading outside the project directory"},
       {"new-out.html", "is a symbolic link leading outside the project directory"},
       {"hop.html", "is a symbolic link leading outside the project directory"},

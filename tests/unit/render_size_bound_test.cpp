@@ -330,5 +330,37 @@ TEST(PageSizeBound, CountsTheMarkupAroundEmptyFieldsInFull) {
   EXPECT_LE(page.size(), page_size_bound(doc, FillCuts(t), settings, assets));
 }
 
+// A title that holds its own placeholder twice doubles its admonition's fill at every level of
+// nesting. The bound counts what the fills make of it: a page of a few levels fits in its bound
+// and grows with it at the same rate, and one of sixty levels is refused at once, before any of
+// it is made.
+TEST(PageSizeBound, CountsWhatFillsMakeOfThePlaceholdersValuesBring) {
+  const auto nested = [](int levels) {
+    Node node = paragraph("x");
+    for (int k = 0; k < levels; ++k) {
+      node = AdmonitionNode{"note", {std::move(node)}, RenderHints{{"title", std::string("{TITLE}{TITLE}")}}, "a"};
+    }
+    Document doc;
+    doc.title = "T";
+    doc.children.push_back(section("1", "S", 1, "s", {std::move(node)}));
+    return doc;
+  };
+  RenderSettings settings;
+  testing::MemoryAssetResolver assets;
+  const FillCuts cuts(builtin_templates());
+  for (const int levels : {1, 4, 12}) {
+    const Document doc = nested(levels);
+    const std::string page = Page(doc, builtin_templates(), settings).text(assets);
+    const std::size_t bound = page_size_bound(doc, cuts, settings, assets);
+    EXPECT_LE(page.size(), bound) << levels;
+    // Each level's titles are counted whole, though the next level replaces their placeholders:
+    // twice the escaped bound of what the page keeps, at the most.
+    EXPECT_LE(bound, 2 * 8 * page.size() + 4096) << levels;
+  }
+  const Document doc = nested(60);
+  EXPECT_GT(page_size_bound(doc, cuts, settings, assets), std::size_t{1} << 60);
+  EXPECT_THROW((void)Page(doc, builtin_templates(), settings).text(assets), std::bad_alloc);
+}
+
 }  // namespace
 }  // namespace scrivlet::render
