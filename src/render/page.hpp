@@ -26,8 +26,10 @@ class Page {
   // Writes the page: in parts of about `part` bytes as it is made where nothing written before
   // a block ends is needed again (no text of the document and no block template's own text
   // holds a "{", and the layout's content stands once in its template) and room for the most
-  // it holds at once can be had before the first part goes out; else made whole and written
-  // once, or, where it cannot fit in what the process may have, std::bad_alloc at once.
+  // it holds at once, its images included, can be had before the first part goes out; else
+  // made whole and written once, or, where its bound (what every fill makes counted) cannot fit
+  // in what the process may have, std::bad_alloc before any of it is made. What the sink
+  // throws goes through.
   void write(Sink& sink, const AssetResolver& files, std::size_t part = kSinkPart) const;
   // The page as one text.
   std::string text(const AssetResolver& files, std::size_t part = kSinkPart) const;
