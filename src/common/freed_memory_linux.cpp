@@ -1,6 +1,6 @@
-#include "common/freed_memory.hpp"
-
 #include <malloc.h>
+
+#include "common/freed_memory.hpp"
 
 namespace scrivlet {
 

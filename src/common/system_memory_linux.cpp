@@ -114,7 +114,8 @@ std::optional<Mount> find_mount(const std::string& mountinfo, bool v2) {
     if (fields.size() < 5 || tail.size() < 3) continue;
     bool memory = false;
     for (const std::string_view option : split(tail[2], ',')) memory = memory || option == "memory";
-    if (v2 ? tail[0] == "cgroup2" : tail[0] == "cgroup" && memory) return Mount{std::string(fields[4]), std::string(fields[3])};
+    if (v2 ? tail[0] == "cgroup2" : tail[0] == "cgroup" && memory)
+      return Mount{std::string(fields[4]), std::string(fields[3])};
   }
   return std::nullopt;
 }

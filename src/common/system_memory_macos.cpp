@@ -31,8 +31,8 @@ SystemMemory system_memory() {
   const kern_return_t got = ::host_statistics64(host, HOST_VM_INFO64, reinterpret_cast<host_info64_t>(&vm), &count);
   ::mach_port_deallocate(::mach_task_self(), host);
   if (got != KERN_SUCCESS) return {physical, physical};
-  const std::uint64_t pages = static_cast<std::uint64_t>(vm.free_count) + vm.inactive_count + vm.purgeable_count +
-                              vm.speculative_count;
+  const std::uint64_t pages =
+      static_cast<std::uint64_t>(vm.free_count) + vm.inactive_count + vm.purgeable_count + vm.speculative_count;
   return {physical, std::min<std::size_t>(physical, static_cast<std::size_t>(pages * vm_page_size))};
 }
 

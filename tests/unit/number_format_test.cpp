@@ -70,12 +70,12 @@ TEST(NumberFormat, DecimalLiteralsAtTheEdgesOfTheRange) {
       {"-0", -0.0},
       {".5", 0.5},
       {"1.", 1.0},
-      {"1e-310", 1e-310},                                // subnormal
+      {"1e-310", 1e-310},  // subnormal
       {"4.9e-324", std::numeric_limits<double>::denorm_min()},
-      {"2e-324", 0.0},                                   // rounds to zero
+      {"2e-324", 0.0},  // rounds to zero
       {"-1e-400", -0.0},
       {"1.7976931348623157e308", std::numeric_limits<double>::max()},
-      {"1.7976931348623159e308", kInf},                  // rounds past the largest
+      {"1.7976931348623159e308", kInf},  // rounds past the largest
       {"-1e400", -kInf},
       {"1e99999999999999999999", kInf},
       {"inf", std::nullopt},

@@ -76,9 +76,7 @@ TEST_F(LinuxMemoryFiles, ControlGroupLimitIsTheSmallestOverTheGroupAndItsAncesto
         {v2 + "ctr/app/memory.max", bytes(1)}},
        {{512, 500}}},
       {"a limit whose usage cannot be read leaves the whole limit",
-       {{"proc/self/cgroup", "0::/app\n"},
-        {"proc/self/mountinfo", kV2Mounts},
-        {v2 + "app/memory.max", bytes(64)}},
+       {{"proc/self/cgroup", "0::/app\n"}, {"proc/self/mountinfo", kV2Mounts}, {v2 + "app/memory.max", bytes(64)}},
        {{64, 64}}},
       {"no cgroup file", {{"proc/self/mountinfo", kV2Mounts}, {v2 + "memory.max", bytes(64)}}, std::nullopt},
   };
