@@ -145,14 +145,17 @@ std::optional<GroupMemory> control_group(const std::string& root) {
     // The path is the group's from the top of the hierarchy; the mount shows it from its own top.
     std::string path(line.substr(parts[0].size() + parts[1].size() + 2));
     if (mount->group != "/") {
-      path = path.starts_with(mount->group + "/") || path == mount->group ? path.substr(mount->group.size()) : "";
+      // A group outside what the mount shows has no files to read.
+      if (!path.starts_with(mount->group + "/") && path != mount->group) continue;
+      path.erase(0, mount->group.size());
     }
     while (!path.empty() && path.back() == '/') path.pop_back();
     const std::string top = root + mount->point;
     for (;;) {
       fold_group(top + path, v2 ? kV2 : kV1, seen);
       if (path.empty()) break;
-      path.resize(path.rfind('/'));
+      const std::size_t parent = path.rfind('/');
+      path.resize(parent == std::string::npos ? 0 : parent);
     }
   }
   if (seen.limit == kNoLimit) return std::nullopt;
