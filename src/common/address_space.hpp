@@ -1,5 +1,6 @@
 #pragma once
-// How much memory the process may have.
+// How much memory the process may have: its own limits (address space, data) over what the
+// system gives it (common/system_memory.hpp).
 
 #include <cstddef>
 
@@ -12,19 +13,15 @@ namespace scrivlet {
 bool address_space_unlimited();
 
 // The most memory the process can have: the smallest of the address-space limit, the data
-// limit and the machine's physical memory.
+// limit and the most the system gives it (physical memory, its control group's limit).
 std::size_t memory_ceiling();
 
-// Throws std::bad_alloc when a buffer of `more` bytes could not be had from the memory the system
-// has left, counting the copy a growing text is copied from. The program's large allocations ask
-// this first (cli/main.cpp): the address-space and data limits are the system's own to enforce,
-// physical memory is not, and a text that grows by a multiple of itself (a template that repeats
-// its content, a fill searched again) would otherwise grow until the system stops the process.
+// Throws std::bad_alloc when a buffer of `more` bytes could not be had. The program's large
+// allocations ask this first (cli/main.cpp). The address-space and data limits are the system's
+// own to enforce, less what the process already uses of them; the memory the system has left
+// (and its control group's) is not: a text that grows by a multiple of itself (a template that
+// repeats its content, a fill searched again) would grow until the system stops the process. A
+// growing text is copied as it grows, so half of that is what one buffer may take.
 void require_memory(std::size_t more);
-
-// Keeps memory the process frees for its own next allocations instead of handing it back to the
-// system at once: a run that makes and frees many large buffers in turn (a sidecar's YAML tree,
-// its entries, the document tree) then takes no page faults to touch the same memory again.
-void keep_freed_memory();
 
 }  // namespace scrivlet

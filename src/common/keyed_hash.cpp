@@ -1,10 +1,9 @@
 #include "common/keyed_hash.hpp"
 
-#include <sys/random.h>
+#include <sys/random.h>  // getentropy on macOS; glibc has it in <unistd.h> too
 #include <unistd.h>
 
 #include <bit>
-#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
@@ -18,26 +17,16 @@ struct SipKey {
 
 SipKey draw_sip_key() {
   std::uint64_t words[2] = {};
-  auto* bytes = reinterpret_cast<unsigned char*>(words);
-  std::size_t got = 0;
-  while (got < sizeof words) {
-    // Never waits for the pool at early boot: the fallback below serves that case too.
-    const ssize_t n = getrandom(bytes + got, sizeof words - got, GRND_NONBLOCK);
-    if (n > 0) {
-      got += static_cast<std::size_t>(n);
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else {
-      break;
-    }
-  }
-  if (got < sizeof words) {
+  // getentropy is on every platform the program runs on (glibc 2.25, macOS 10.12) and fills the
+  // whole key or fails; it waits only before the kernel's pool is first seeded, early in boot.
+  const bool drawn = ::getentropy(words, sizeof words) == 0;
+  if (!drawn) {
     // No kernel randomness (an old kernel, a seccomp filter): the clock, the process id and
     // addresses that ASLR moves are still beyond what a project's author can see.
     const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
     const auto wall = std::chrono::system_clock::now().time_since_epoch().count();
     words[0] ^= static_cast<std::uint64_t>(now) ^ (static_cast<std::uint64_t>(getpid()) << 40);
-    words[1] ^= static_cast<std::uint64_t>(wall) ^ reinterpret_cast<std::uintptr_t>(&got) ^
+    words[1] ^= static_cast<std::uint64_t>(wall) ^ reinterpret_cast<std::uintptr_t>(&words) ^
                 std::rotl(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(&draw_sip_key)), 29);
   }
   return {words[0], words[1]};

@@ -5,7 +5,7 @@
 
 #include <cerrno>
 
-#include "common/platform.hpp"
+#include "common/search_directory.hpp"
 
 namespace scrivlet {
 namespace {

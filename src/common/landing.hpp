@@ -15,7 +15,7 @@
 namespace scrivlet {
 
 struct Landing {
-  Descriptor directory;  // from common/platform.hpp's open_directory
+  Descriptor directory;  // from common/search_directory.hpp's open_directory
   struct stat directory_status {};
   // The name in the directory; empty where the path names a directory itself (it ends in "/",
   // ".", or "..").

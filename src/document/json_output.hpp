@@ -13,10 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
+#include "common/byte_block.hpp"
 #include "common/number_format.hpp"
 #include "common/sink.hpp"
 
@@ -25,20 +22,8 @@ namespace scrivlet::document::json {
 // Bit i is set when byte i of the 16 at bytes needs an escape: a control character, a
 // quotation mark or a backslash.
 inline unsigned escape_mask(const char* bytes) {
-#if defined(__SSE2__)
-  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
-  const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(0x1F)), v);
-  const __m128i quote = _mm_cmpeq_epi8(v, _mm_set1_epi8('"'));
-  const __m128i backslash = _mm_cmpeq_epi8(v, _mm_set1_epi8('\\'));
-  return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(control, _mm_or_si128(quote, backslash))));
-#else
-  unsigned mask = 0;
-  for (unsigned i = 0; i < 16; ++i) {
-    const unsigned char c = static_cast<unsigned char>(bytes[i]);
-    if (c < 0x20 || c == '"' || c == '\\') mask |= 1u << i;
-  }
-  return mask;
-#endif
+  const ByteBlock block = load_block(bytes);
+  return lane_mask(lanes_below(block, 0x20) | lanes_equal(block, '"') | lanes_equal(block, '\\'));
 }
 
 // The text is read in chunks of 32 bytes, then 16; the last few bytes are copied into a

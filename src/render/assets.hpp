@@ -32,7 +32,7 @@ class FsAssetResolver final : public AssetResolver {
 };
 
 // The same relative to a directory that the caller keeps open (a descriptor from
-// common/platform.hpp's open_directory), without switching to it: a relative path is opened
+// common/search_directory.hpp's open_directory), without switching to it: a relative path is opened
 // from the directory itself, never joined to the directory's path, so it is found however deep
 // the directory lies; an absolute path is read as it is. With an invalid descriptor no relative
 // path reads.

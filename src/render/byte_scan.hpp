@@ -1,6 +1,6 @@
 #pragma once
-// Scans for the bytes that the inline pass and escaping act on, 16 bytes at a time where
-// SSE2 is there (every x86-64), one at a time elsewhere.
+// Scans for the bytes that the inline pass and escaping act on, 16 bytes at a time
+// (common/byte_block.hpp: SSE2 on x86-64, NEON on arm64).
 
 #include <cstddef>
 #include <string_view>

@@ -90,35 +90,8 @@ std::string shortest_float_text(double v) {
 std::string plain_float_text(double v) {
   if (std::isnan(v)) return "NaN";
   if (std::isinf(v)) return v > 0 ? "inf" : "-inf";
-  // Start from the JSON form, which has the shortest digits, and spell out its exponent.
-  std::string json;
-  append_json_double(json, v);
-  const std::size_t epos = json.find('e');
-  if (epos == std::string::npos) return json;
   std::string out;
-  std::string_view mantissa(json.data(), epos);
-  if (mantissa.front() == '-') {
-    out += '-';
-    mantissa.remove_prefix(1);
-  }
-  std::string digits;
-  for (const char c : mantissa) {
-    if (c != '.') digits += c;
-  }
-  int e = 0;
-  const std::string_view exp(json.data() + epos + 1, json.size() - epos - 1);
-  std::from_chars(exp.data() + (exp.front() == '+' ? 1 : 0), exp.data() + exp.size(), e);
-  const int n = static_cast<int>(digits.size());
-  // The JSON form uses an exponent only above 15 or below -5, so no point falls inside the digits.
-  if (e >= n - 1) {
-    out += digits;
-    out.append(static_cast<std::size_t>(e - n + 1), '0');
-    out += ".0";
-  } else {
-    out += "0.";
-    out.append(static_cast<std::size_t>(-e - 1), '0');
-    out += digits;
-  }
+  append_fixed_double(out, v);
   return out;
 }
 

@@ -1,9 +1,10 @@
 #include "yaml/scalar.hpp"
 
-#include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
+#include "common/number_format.hpp"
 #include "common/utf8.hpp"
 
 namespace scrivlet::yaml {
@@ -132,43 +133,6 @@ bool is_decimal_literal(std::string_view s) {
   return i == s.size();
 }
 
-// For a literal out of the double range: true when it is too small (rounds to zero), false when
-// it is too large. Compares the position of its first significant digit with the point.
-bool underflows(std::string_view s) {
-  std::size_t i = (!s.empty() && (s[0] == '-' || s[0] == '+')) ? 1 : 0;
-  bool seen_point = false, seen_digit = false;
-  std::int64_t int_digits = 0, leading_frac_zeros = 0;
-  for (; i < s.size() && s[i] != 'e' && s[i] != 'E'; ++i) {
-    if (s[i] == '.') {
-      seen_point = true;
-    } else if (!seen_point) {
-      if (seen_digit || s[i] != '0') {
-        seen_digit = true;
-        ++int_digits;
-      }
-    } else if (!seen_digit) {
-      if (s[i] == '0') {
-        ++leading_frac_zeros;
-      } else {
-        seen_digit = true;
-      }
-    }
-  }
-  // Decimal exponent of the first significant digit.
-  const std::int64_t magnitude = int_digits > 0 ? int_digits - 1 : -(leading_frac_zeros + 1);
-  std::int64_t exp = 0;
-  if (i < s.size()) {
-    ++i;
-    bool neg = false;
-    if (i < s.size() && (s[i] == '-' || s[i] == '+')) neg = s[i++] == '-';
-    for (; i < s.size(); ++i) {
-      if (exp < 1'000'000'000) exp = exp * 10 + (s[i] - '0');
-    }
-    if (neg) exp = -exp;
-  }
-  return magnitude + exp < 0;
-}
-
 Error core_tag_error(std::string_view text, const char* what) {
   return Error("invalid value: string " + quoted_form(text) + ", expected " + what);
 }
@@ -199,13 +163,8 @@ std::optional<double> parse_f64(std::string_view text) {
   if (is_one_of(text, {"-.inf", "-.Inf", "-.INF"})) return -std::numeric_limits<double>::infinity();
   if (is_one_of(text, {".nan", ".NaN", ".NAN"})) return std::numeric_limits<double>::quiet_NaN();
   if (!is_decimal_literal(s)) return std::nullopt;
-  double value = 0;
-  const auto res = std::from_chars(s.data(), s.data() + s.size(), value, std::chars_format::general);
-  if (res.ec == std::errc::result_out_of_range) {
-    if (!underflows(s)) return std::nullopt;  // too large: no finite float
-    return s.front() == '-' ? -0.0 : 0.0;
-  }
-  if (res.ec != std::errc() || res.ptr != s.data() + s.size()) return std::nullopt;
+  const auto value = parse_decimal_double(s);
+  if (!value || std::isinf(*value)) return std::nullopt;  // too large: no finite float
   return value;
 }
 

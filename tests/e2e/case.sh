@@ -11,7 +11,8 @@ case_prepare() {
 }
 
 # Runs BIN inside WORK as the case says (args, env, limits; the program named scrivlet-cli,
-# no colour variables, nothing on standard input, stopped after a minute with status 124),
+# no colour variables, nothing on standard input, stopped after a minute with status 124), through
+# SCRIVLET_RUNNER when set (tests/runner.sh),
 # writing its standard output and error to OUT and ERR. Returns the run's status.
 # Usage: case_run BIN CASE_DIR WORK OUT ERR
 case_run() {
@@ -21,6 +22,6 @@ case_run() {
   if [ -f "$case_dir/limits" ]; then limits=$(cat "$case_dir/limits"); fi
   if [ -f "$case_dir/env" ]; then mapfile -t envs < "$case_dir/env"; fi
   (cd "$work" && exec env -u NO_COLOR -u CLICOLOR -u CLICOLOR_FORCE "${envs[@]}" SCRIVLET_LIMITS="$limits" \
-      timeout 60 bash -c 'ulimit $SCRIVLET_LIMITS; exec -a scrivlet-cli "$0" "$@"' "$bin" "${args[@]}") \
+      timeout 60 bash -c 'ulimit $SCRIVLET_LIMITS; exec -a scrivlet-cli ${SCRIVLET_RUNNER:-} "$0" "$@"' "$bin" "${args[@]}") \
       > "$out" 2> "$err" < /dev/null
 }

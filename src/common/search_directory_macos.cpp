@@ -1,11 +1,9 @@
-// common/platform.hpp on the platforms other than Linux (macOS): POSIX alone.
-#if !defined(__linux__)
-
+// O_SEARCH where the headers have it, else a directory that may be read.
 #include <fcntl.h>
 
 #include <cerrno>
 
-#include "common/platform.hpp"
+#include "common/search_directory.hpp"
 
 namespace scrivlet {
 
@@ -23,5 +21,3 @@ int open_directory(int at, const char* path) {
 }
 
 }  // namespace scrivlet
-
-#endif

@@ -1,6 +1,6 @@
 #pragma once
-// What differs between the platforms the program runs on (Linux, macOS), behind one interface;
-// the rest of the code keeps to POSIX.
+// A directory opened to find files in it, without joining paths: Linux opens one that may only
+// be searched (O_PATH); macOS needs it readable where it has no search-only open.
 
 namespace scrivlet {
 

@@ -1,11 +1,8 @@
-// The Linux side of common/platform.hpp.
-#if defined(__linux__)
-
 #include <fcntl.h>
 
 #include <cerrno>
 
-#include "common/platform.hpp"
+#include "common/search_directory.hpp"
 
 namespace scrivlet {
 
@@ -18,5 +15,3 @@ int open_directory(int at, const char* path) {
 }
 
 }  // namespace scrivlet
-
-#endif
