@@ -78,13 +78,20 @@ Status write_all(int fd, std::string_view data) {
   return {};
 }
 
+// What stands at path once links are followed; none where nothing can be found there (a path
+// holding a NUL names no file).
+std::optional<struct stat> status_at(int at, const std::string& path) {
+  struct stat info;
+  if (path.find('\0') != std::string::npos || ::fstatat(at, path.c_str(), &info, 0) != 0) return std::nullopt;
+  return info;
+}
+
 // True when path leads, through links or not, to a pipe, socket or device: such a file is not
 // even opened, as opening a pipe hands it to the writer waiting at its other end (or waits
 // for one), and the bytes would go to whoever reads it.
 bool special_file(int at, const std::string& path) {
-  struct stat info;
-  return path.find('\0') == std::string::npos && ::fstatat(at, path.c_str(), &info, 0) == 0 && !S_ISREG(info.st_mode) &&
-         !S_ISDIR(info.st_mode);
+  const auto info = status_at(at, path);
+  return info && !S_ISREG(info->st_mode) && !S_ISDIR(info->st_mode);
 }
 
 // Checks that a descriptor opened with O_NONBLOCK is a regular file, then clears the flag. A
@@ -124,11 +131,9 @@ Result<std::string> read_regular_file_text(int at, const std::string& path) {
 }
 
 std::optional<std::size_t> regular_file_size(int at, const std::string& path) {
-  struct stat info;
-  if (path.find('\0') != std::string::npos || ::fstatat(at, path.c_str(), &info, 0) != 0 || !S_ISREG(info.st_mode)) {
-    return std::nullopt;
-  }
-  return static_cast<std::size_t>(info.st_size);
+  const auto info = status_at(at, path);
+  if (!info || !S_ISREG(info->st_mode)) return std::nullopt;
+  return static_cast<std::size_t>(info->st_size);
 }
 
 Result<std::string> read_regular_file_bytes(const std::string& path) { return read_regular_file_bytes(AT_FDCWD, path); }

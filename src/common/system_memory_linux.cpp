@@ -3,10 +3,12 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <limits>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#include "common/file_io.hpp"
 
 namespace scrivlet {
 namespace linux_memory {
@@ -16,16 +18,9 @@ constexpr std::size_t kNoLimit = std::numeric_limits<std::size_t>::max();
 
 // A small file of the kernel's, whole; absent where it cannot be read.
 std::optional<std::string> read_small(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "re");
-  if (file == nullptr) return std::nullopt;
-  std::string text;
-  char buffer[4096];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
-  const bool failed = std::ferror(file) != 0;
-  std::fclose(file);
-  if (failed) return std::nullopt;
-  return text;
+  auto text = read_regular_file_bytes(path);
+  if (!text) return std::nullopt;
+  return std::move(*text);
 }
 
 std::vector<std::string_view> split(std::string_view text, char at) {
