@@ -113,9 +113,6 @@ Result<BuildPlan> plan_file_mode(const BuildCommand& command) {
 // command line may be pipes.
 bool inputs_regular_only(const BuildPlan& plan) { return plan.project.has_value(); }
 
-// Where the renderer's settings are read from, relative to the base directory.
-constexpr const char* kSettingsFile = "SIDECAR/sidecar.yaml";
-
 // What the run reads before it starts, each file once, and hands on to the steps that need it.
 struct ReadAhead {
   // The sidecar's text, or why it could not be read; none without a sidecar, and where reading
@@ -136,7 +133,7 @@ bool settings_file_is_sidecar(const BuildPlan& plan, int base) {
   struct stat sidecar;
   struct stat settings;
   return plan.sidecar_file && ::stat(plan.sidecar_file->c_str(), &sidecar) == 0 && S_ISREG(sidecar.st_mode) &&
-         ::fstatat(base, kSettingsFile, &settings, 0) == 0 && same_file(sidecar, settings);
+         ::fstatat(base, render::kRenderSettingsFile, &settings, 0) == 0 && same_file(sidecar, settings);
 }
 
 // A failure to read the sidecar is kept for the merge's step, which reports it; its entries
@@ -176,7 +173,7 @@ ReadAhead read_ahead(const BuildPlan& plan, int base) {
 Status check_outputs(const BuildPlan& plan, int base, const ReadAhead& ahead) {
   std::vector<RunFile> inputs{{plan.text_file, "input file"}};
   if (plan.sidecar_file) inputs.push_back({*plan.sidecar_file, "SIDECAR file"});
-  inputs.push_back({kSettingsFile, "SIDECAR file", base, true});
+  inputs.push_back({render::kRenderSettingsFile, "SIDECAR file", base, true});
   for (render::PageFile& file : render::page_files(ahead.settings)) {
     inputs.push_back({std::move(file.path), std::move(file.role), base, true});
   }

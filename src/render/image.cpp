@@ -64,26 +64,31 @@ bool names_local_file(std::string_view source) {
          !source.starts_with("https://");
 }
 
+namespace {
+
+// "data:", the media type for the source's name, ";base64," and the bytes in Base64.
+void append_data_uri(std::string& out, std::string_view source, std::string_view bytes) {
+  out += kDataScheme;
+  out += mime_from_path(source);
+  out += kBase64Mark;
+  append_base64(out, bytes);
+}
+
+}  // namespace
+
 std::string embed_image_src(const AssetResolver& assets, const std::string& source) {
   if (!names_local_file(source)) return source;
   const auto bytes = assets.read_bytes(source);
   if (!bytes) return source;
-  std::string uri(kDataScheme);
-  uri += mime_from_path(source);
-  uri += kBase64Mark;
-  append_base64(uri, *bytes);
+  std::string uri;
+  append_data_uri(uri, source, *bytes);
   return uri;
 }
 
 void append_image_src(std::string& out, const AssetResolver& assets, const std::string& source) {
   if (names_local_file(source)) {
-    if (const auto bytes = assets.read_bytes(source)) {
-      // A data: URI holds nothing to escape.
-      out += kDataScheme;
-      out += mime_from_path(source);
-      out += kBase64Mark;
-      return append_base64(out, *bytes);
-    }
+    // A data: URI holds nothing to escape.
+    if (const auto bytes = assets.read_bytes(source)) return append_data_uri(out, source, *bytes);
   }
   append_escaped_html(out, source);
 }

@@ -96,10 +96,10 @@ const std::string* admonition_title_hint(const document::AdmonitionNode& admonit
   return std::get_if<std::string>(&it->second.value);
 }
 
-std::string admonition_title(const document::AdmonitionNode& admonition) {
+std::string_view admonition_title(const document::AdmonitionNode& admonition) {
   if (const std::string* title = admonition_title_hint(admonition)) {
     const std::string_view trimmed = trim_white(*title);
-    if (!trimmed.empty()) return std::string(trimmed);
+    if (!trimmed.empty()) return trimmed;
   }
   return admonition.level;
 }

@@ -291,7 +291,7 @@ struct SectionValues {
 // The title hint when it is a string, as stored; else null.
 const std::string* admonition_title_hint(const document::AdmonitionNode& admonition);
 // The title hint trimmed when it is a non-blank string, else the level as stored.
-std::string admonition_title(const document::AdmonitionNode& admonition);
+std::string_view admonition_title(const document::AdmonitionNode& admonition);
 // Full Unicode lower-casing, independent of the process locale.
 std::string unicode_lower(std::string_view text);
 
@@ -300,22 +300,16 @@ struct AdmonitionValues {
   static constexpr std::uint32_t kBraceless = 0;
   const document::AdmonitionNode& admonition;
 
-  void operator()(int slot, HtmlOut& out) const {
-    if (slot == kAdmonitionLevel) out.escaped(unicode_lower(admonition.level));
+  template <class Out>
+  void operator()(int slot, Out& out) const {
+    if (slot == kAdmonitionLevel) level(out);
     if (slot == kAdmonitionTitle) out.escaped(admonition_title(admonition));
   }
-  void operator()(int slot, CountOut& out) const {
-    // Lower-casing makes at most three bytes of two, and no placeholder; the title is the hint
-    // or the level.
-    const std::string& level = admonition.level;
-    if (slot == kAdmonitionLevel) out.escaped_size(level.size() * 3 / 2 + 1);
-    if (slot == kAdmonitionTitle) {
-      const std::string* hint = admonition_title_hint(admonition);
-      out.escaped_size(hint ? std::max(hint->size(), level.size()) : level.size());
-      out.see(level);
-      if (hint) out.see(*hint);
-    }
-  }
+
+ private:
+  void level(HtmlOut& out) const { out.escaped(unicode_lower(admonition.level)); }
+  // Lower-casing makes at most three bytes of two, and no placeholder.
+  void level(CountOut& out) const { out.escaped_size(admonition.level.size() * 3 / 2 + 1); }
 };
 
 // A list's values but its items, which the item events make.

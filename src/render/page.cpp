@@ -1,13 +1,10 @@
 #include "render/page.hpp"
 
-#include <cstdint>
 #include <new>
 #include <optional>
 #include <stdexcept>
 
 #include "common/address_space.hpp"
-#include "common/lines.hpp"
-#include "common/utf8.hpp"
 #include "document/walk.hpp"
 #include "render/blocks.hpp"
 #include "render/markup.hpp"
@@ -96,11 +93,8 @@ void write_body(PageText& page, const FillCuts& cuts, const Source& source, cons
     document::walk(blocks_of(source), blocks);
   };
   if (!parts.outline) return intro_and_blocks();
-  // The outline title is the author's own markup: not escaped.
-  const std::string_view title =
-      settings.outline_title.empty() ? std::string_view("Outline") : std::string_view(settings.outline_title);
   const auto values = [&](int slot, std::string& out) {
-    if (slot == kLayoutOutlineTitle) out += title;
+    if (slot == kLayoutOutlineTitle) out += outline_title(settings);
     if (slot == kLayoutOutline) append_outline(out, blocks_of(source), settings.outline_max_depth);
   };
   FillWriter layout(page, cuts[kLayout]);
@@ -268,7 +262,7 @@ std::optional<std::string> Page::write_source(const Source& source, Sink& sink, 
   // The header's logo and the style sheets are read after the body's images; what the base
   // fill makes of them is counted before it is made.
   if (!values) values = base_fill_values(head, cuts, settings_, files);
-  require_room(base_fill_bound(cuts, *values, out));
+  require_room(base_fill_bound(cuts, *values, Measure{out.size(), page.tally()}));
   return finish_page(page, cuts, templates_, *values);
 }
 

@@ -32,32 +32,10 @@ std::string cover_or_document_title(const document::Document& document) {
 
 std::string header_ribbon(const document::Document& document, const FillCuts& cuts, const RenderSettings& settings,
                           const AssetResolver& assets) {
-  const document::TextMap& meta = header_metadata(document);
-  std::string left, center, right, logo;
-  if (!settings.header_left.empty()) {
-    left = resolve_placeholder(settings.header_left, document);
-  } else {
-    left = value_or_empty(meta, "HeaderLeft");
-  }
-  if (!settings.header_center.empty()) {
-    center = resolve_placeholder(settings.header_center, document);
-  } else if (const std::string* value = lookup(meta, "HeaderCenter")) {
-    center = *value;
-  } else {
-    center = cover_or_document_title(document);
-  }
-  if (!settings.header_right.empty()) {
-    right = resolve_placeholder(settings.header_right, document);
-  } else if (const std::string* value = lookup(meta, "HeaderRight")) {
-    right = *value;
-  } else {
-    right = value_or_empty(meta, "Version");
-  }
-  logo = header_logo(document, settings);
-
-  if (left.empty() && center.empty() && right.empty() && logo.empty()) return {};
-  const std::string values[] = {escape_html(embed_image_src(assets, logo)), escape_html(left), escape_html(center),
-                                escape_html(right)};
+  const HeaderTexts texts = header_texts(document, settings);
+  if (texts.empty()) return {};
+  const std::string values[] = {escape_html(embed_image_src(assets, texts.logo)), escape_html(texts.left),
+                                escape_html(texts.center), escape_html(texts.right)};
   std::string header;
   PageText page(header, cuts.names);
   write_fill(page, cuts[TemplateKind::kHeader], [&](int slot, std::string& out) { out += values[slot]; });
@@ -86,8 +64,30 @@ std::vector<StyleSheet> style_sheets(const RenderSettings& settings) {
   return sheets;
 }
 
-std::string header_logo(const document::Document& head, const RenderSettings& settings) {
-  return !settings.header_logo.empty() ? settings.header_logo : value_or_empty(header_metadata(head), "HeaderSvgSrc");
+HeaderTexts header_texts(const document::Document& head, const RenderSettings& settings) {
+  const document::TextMap& meta = header_metadata(head);
+  HeaderTexts texts;
+  if (!settings.header_left.empty()) {
+    texts.left = resolve_placeholder(settings.header_left, head);
+  } else {
+    texts.left = value_or_empty(meta, "HeaderLeft");
+  }
+  if (!settings.header_center.empty()) {
+    texts.center = resolve_placeholder(settings.header_center, head);
+  } else if (const std::string* value = lookup(meta, "HeaderCenter")) {
+    texts.center = *value;
+  } else {
+    texts.center = cover_or_document_title(head);
+  }
+  if (!settings.header_right.empty()) {
+    texts.right = resolve_placeholder(settings.header_right, head);
+  } else if (const std::string* value = lookup(meta, "HeaderRight")) {
+    texts.right = *value;
+  } else {
+    texts.right = value_or_empty(meta, "Version");
+  }
+  texts.logo = !settings.header_logo.empty() ? settings.header_logo : value_or_empty(meta, "HeaderSvgSrc");
+  return texts;
 }
 
 std::string resolve_placeholder(const std::string& value, const document::Document& document) {

@@ -24,8 +24,17 @@ struct StyleSheet {
 // The style sheets of these settings, in the order they are read; the cover's only where named.
 std::vector<StyleSheet> style_sheets(const RenderSettings& settings);
 
-// The header's logo: the setting, else the metadata's "HeaderSvgSrc", taken exactly as written.
-std::string header_logo(const document::Document& head, const RenderSettings& settings);
+// What the header ribbon shows: its three texts, from the settings where they name one (a
+// "{metadata...}" setting resolved), else from the metadata, and its logo, the setting or the
+// metadata's "HeaderSvgSrc", taken exactly as written. A ribbon of nothing is left out.
+struct HeaderTexts {
+  std::string left;
+  std::string center;
+  std::string right;
+  std::string logo;
+  bool empty() const { return left.empty() && center.empty() && right.empty() && logo.empty(); }
+};
+HeaderTexts header_texts(const document::Document& head, const RenderSettings& settings);
 
 // A header setting: "{metadata.author}" and its kin (alone, spaces around allowed) become
 // the document's value; any other text stays as written.

@@ -37,6 +37,15 @@ void PageText::truncate(std::size_t size) {
   scanned_ = std::min(scanned_, keep);
 }
 
+Tally PageText::tally() {
+  assert(flushed_ == 0);
+  scan();
+  Tally tally;
+  for (const Mark& mark : marks_) tally.add_whole(mark.slot, 1);
+  if (scanned_ < size()) tally.set_open_end(true);
+  return tally;
+}
+
 void PageText::flush(Sink& sink, std::size_t part) {
   if (text_.size() < part) return;
   scan();

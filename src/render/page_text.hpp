@@ -38,6 +38,9 @@ class PageText {
   // Hands the text to sink, all but an open placeholder at its end, once it holds at least
   // `part` bytes; the caller makes sure that nothing written so far is needed again.
   void flush(Sink& sink, std::size_t part);
+  // What the page holds of the rendering's placeholders, from the scan that follows the
+  // writing: each found whole, and an open one at its end. For a page nothing of which went out.
+  Tally tally();
 
  private:
   struct Mark {

@@ -92,6 +92,10 @@ PageParts::PageParts(const RenderSettings& settings)
       outline(!is_off(settings.outline_enabled) && !settings.component_off("outline")),
       header(!is_off(settings.header_enabled) && !settings.component_off("header")) {}
 
+std::string_view outline_title(const RenderSettings& settings) {
+  return settings.outline_title.empty() ? std::string_view("Outline") : std::string_view(settings.outline_title);
+}
+
 bool RenderSettings::component_off(std::string_view name) const {
   const auto it = components.find(name);
   return it != components.end() && !it->second;
@@ -142,7 +146,7 @@ std::vector<std::string> css_paths(const CssPaths& paths) {
 }
 
 RenderSettings read_render_settings(const AssetResolver& assets) {
-  const auto text = assets.read_text("SIDECAR/sidecar.yaml");
+  const auto text = assets.read_text(kRenderSettingsFile);
   return text ? parse_render_settings(*text) : RenderSettings{};
 }
 

@@ -59,6 +59,10 @@ struct PageParts {
   bool header;
 };
 
+// The outline's title as the page shows it: the setting, else "Outline". It is the author's own
+// markup: not escaped.
+std::string_view outline_title(const RenderSettings& settings);
+
 // The paths that a template set and a set of style sheets name, in field order.
 std::vector<std::string> template_paths(const TemplatePaths& paths);
 std::vector<std::string> css_paths(const CssPaths& paths);
@@ -66,6 +70,9 @@ std::vector<std::string> css_paths(const CssPaths& paths);
 // Reads the `render` block of a whole sidecar text; never fails (what it does not
 // understand is skipped).
 RenderSettings parse_render_settings(std::string_view text);
+
+// Where the render settings are read from, relative to the directory rendering runs in.
+inline constexpr char kRenderSettingsFile[] = "SIDECAR/sidecar.yaml";
 
 // The settings of "SIDECAR/sidecar.yaml" under the current directory, or the default
 // settings when that file cannot be read as text.

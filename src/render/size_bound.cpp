@@ -43,9 +43,10 @@ Measure fill_bound(const FillCuts& cuts, TemplateKind kind, const std::array<Mea
     // Where the slot stands in the template, what follows a copy is known; elsewhere it is not.
     const std::size_t in_template = cut.sliceable() ? std::min(found, cut.occurrences(k)) : 0;
     const std::size_t closable = found - in_template + (cut.followed(slot) ? in_template : 0);
+    const bool at_end = found > in_template || (in_template > 0 && cut.ends_with(slot));
     // The pair does not search what it inserts: its own placeholders there stay.
     fill.tally.drop(name);
-    fill.tally.add_copies(v.tally, found, closable);
+    fill.tally.add_copies(v.tally, found, closable, at_end);
   }
   return fill;
 }
@@ -204,9 +205,7 @@ Measure body_bound(const Source& source, Measure blocks, const FillCuts& cuts, c
   if (!parts.outline) return body;
   std::array<Measure, kLayoutSlotCount> values;
   CountOut title{count, names, {}};
-  // The outline title is the author's own markup: not escaped.
-  title.literal(settings.outline_title.empty() ? std::string_view("Outline")
-                                               : std::string_view(settings.outline_title));
+  title.literal(outline_title(settings));
   values[kLayoutOutlineTitle] = std::move(title.measure);
   CountOut outline{count, names, {}};
   OutlineWriter<CountOut> writer(outline, settings.outline_max_depth);
@@ -217,28 +216,24 @@ Measure body_bound(const Source& source, Measure blocks, const FillCuts& cuts, c
   return fill_bound(cuts, TemplateKind::kLayout, values, kLayoutContent);
 }
 
-// The header ribbon: each value one of the texts it can come from, the logo an image.
+// The header ribbon, of the texts it shows and its logo, an image at the size files tells.
 Measure header_bound(const document::Document& head, const FillCuts& cuts, const RenderSettings& settings,
                      const AssetResolver& files, TextCount count, const SlotNames* names) {
-  CountOut texts{count, names, {}};
-  const auto text = [&](std::string_view value) {
-    texts.escaped_size(value.size());
-    texts.see(value);
-  };
-  for (const std::string* value :
-       {&settings.header_left, &settings.header_center, &settings.header_right, &settings.header_logo, &head.title}) {
-    text(*value);
-  }
-  text(head.subtitle.value_or(""));
-  text(head.description.value_or(""));
-  for (const auto& [key, value] : head.metadata) text(value);
-  if (head.cover) {
-    text(head.cover->title);
-    for (const auto& [key, value] : head.cover->metadata) text(value);
-  }
+  const HeaderTexts texts = header_texts(head, settings);
+  if (texts.empty()) return {};
   std::array<Measure, kHeaderSlotCount> values;
-  values.fill(texts.measure);
-  values[kHeaderLogo].size = std::max(values[kHeaderLogo].size, image_src_bound(files, header_logo(head, settings)));
+  const auto escaped = [&](int slot, std::string_view text) {
+    CountOut out{count, names, {}};
+    out.escaped(text);
+    values[slot] = std::move(out.measure);
+  };
+  escaped(kHeaderLeft, texts.left);
+  escaped(kHeaderCenter, texts.center);
+  escaped(kHeaderRight, texts.right);
+  CountOut logo{count, names, {}};
+  logo.add(image_src_bound(files, texts.logo));
+  logo.see(texts.logo);
+  values[kHeaderLogo] = std::move(logo.measure);
   return fill_bound(cuts, TemplateKind::kHeader, values);
 }
 
@@ -289,13 +284,15 @@ std::size_t page_size_bound(const document::FlatDocument& flat, const FillCuts& 
   return size_bound(flat, cuts, settings, files, count);
 }
 
-std::size_t base_fill_bound(const FillCuts& cuts, std::span<const std::string> values, std::string_view body) {
+std::size_t base_fill_bound(const FillCuts& cuts, std::span<const std::string> values, Measure body) {
   std::array<Measure, kBaseSlotCount> measured;
   for (std::size_t k = 0; k < values.size() && k < measured.size(); ++k) {
+    if (k == kBaseBody) continue;
     CountOut value{TextCount::kStops, &cuts.names, {}};
-    value.literal(k == kBaseBody ? body : std::string_view(values[k]));
+    value.literal(values[k]);
     measured[k] = std::move(value.measure);
   }
+  measured[kBaseBody] = std::move(body);
   return fill_bound(cuts, TemplateKind::kBase, measured, kBaseBody).size;
 }
 

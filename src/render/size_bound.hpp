@@ -31,8 +31,8 @@ std::size_t page_size_bound(const document::FlatDocument& flat, const FillCuts& 
                             const AssetResolver& files, TextCount count = TextCount::kStops);
 
 // At least the length of the base fill of the page made whole: its values (by BaseSlot) as read,
-// around the body as made.
-std::size_t base_fill_bound(const FillCuts& cuts, std::span<const std::string> values, std::string_view body);
+// around the body as made (its size and the placeholders the page found in it).
+std::size_t base_fill_bound(const FillCuts& cuts, std::span<const std::string> values, Measure body);
 
 // The room reserved for a page made whole: the bound and a margin for files whose size cannot
 // be told before they are read.

@@ -204,13 +204,13 @@ void Tally::append_tally(const Tally& other, std::size_t times) {
   if (other.open_end()) set_open_end(true);
 }
 
-void Tally::add_copies(const Tally& value, std::size_t copies, std::size_t closable) {
+void Tally::add_copies(const Tally& value, std::size_t copies, std::size_t closable, bool at_end) {
   if (copies == 0 || value.empty()) return;
   for (const auto& [name, count] : value.counts_->whole) add_whole(name, times_size(count, copies));
   add_formed(times_size(value.formed(), copies));
   if (value.open_end()) {
     add_formed(closable);
-    set_open_end(true);  // a copy may stand at the end
+    if (at_end) set_open_end(true);
   }
 }
 

@@ -96,8 +96,9 @@ class Tally {
   // Adds whole placeholders of a name.
   void add_whole(int name, std::size_t count);
   // Adds what `copies` copies of a value bring where a pair inserts them: `closable` of them end
-  // where what follows may close an open placeholder they end in.
-  void add_copies(const Tally& value, std::size_t copies, std::size_t closable);
+  // where what follows may close an open placeholder they end in; at_end: one may stand at the
+  // end of the text.
+  void add_copies(const Tally& value, std::size_t copies, std::size_t closable, bool at_end);
   // Forgets the whole ones of a name, which a pair has just replaced.
   void drop(int name);
 
@@ -147,6 +148,8 @@ class TemplateCut {
   // True when the slot stands somewhere before what could go on with an open placeholder
   // that its value ends in: another slot, or text that begins with a name's character or "}".
   bool followed(int slot) const { return followed_[slot]; }
+  // True when the slot is the last piece: its value ends the fill.
+  bool ends_with(int slot) const { return !pieces_.empty() && pieces_.back().slot == slot; }
   // The template filled by tpl with one value per pair.
   std::string plain_fill(std::span<const std::string> values) const;
 
